@@ -1,0 +1,90 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// File dialogs are created once, like the window's dialog components, so
+// each remembers the folder it was last used in.
+class QtDialogLayer : public DialogLayer {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Palvero"), text, QMessageBox::Ok,
+                        parent);
+        box.exec();
+    }
+
+    void ShowError(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Palvero"), text, QMessageBox::Ok,
+                        parent);
+        box.exec();
+    }
+
+    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
+                  bool yesIsDefault) override {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    QString GetSaveFileName(QWidget* parent, const QString& proposedName) override {
+        QFileDialog& dialog = FileDialog(saveDialog_, parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // No overwrite question and no extension added: the name is used as typed.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setDefaultSuffix(QString());
+        dialog.selectFile(proposedName);
+        return RunFileDialog(dialog);
+    }
+
+    QString GetOpenFileName(QWidget* parent) override {
+        QFileDialog& dialog = FileDialog(openDialog_, parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return RunFileDialog(dialog);
+    }
+
+private:
+    static QFileDialog& FileDialog(QPointer<QFileDialog>& slot, QWidget* parent) {
+        if (!slot) {
+            slot = new QFileDialog(parent);
+            slot->setNameFilter(kTextFileFilter);
+            // Qt's own dialog, the same on every desktop.
+            slot->setOption(QFileDialog::DontUseNativeDialog, true);
+        }
+        return *slot;
+    }
+
+    static QString RunFileDialog(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
+    }
+
+    QPointer<QFileDialog> saveDialog_;
+    QPointer<QFileDialog> openDialog_;
+};
+
+QtDialogLayer& RealDialogs() {
+    static QtDialogLayer layer;
+    return layer;
+}
+
+DialogLayer* current = nullptr;
+
+}  // namespace
+
+DialogLayer& Dialogs() { return current ? *current : RealDialogs(); }
+
+void SetDialogs(DialogLayer* layer) { current = layer; }
+
+void ShowMessage(const QString& text) {
+    QWidget* owner = QApplication::activeWindow();
+    Dialogs().ShowMessage(owner, text);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class Memo;
+class MemoEditingArea;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+// The main window: tool buttons, menu, the white page area with the editing
+// area, ruler, guide lines and page caption, and the status line. Its
+// handlers stay thin: the page logic and the file formats live in the core.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    MemoEditingArea& Area() { return *area_; }
+
+    // The name of the open text; empty while no text is open.
+    QString CurrentFileName;
+    // The caret page at the end of the last accepted key press.
+    int LastCaretPage = 0;
+    // True while RepairFormatting runs.
+    bool RepairInProgress = false;
+
+    // Page geometry and the status line.
+    int LastPageIndex();
+    int CaretPage();
+    int CaretColumn();
+    void UpdateStatusLine();
+
+    // Page editor.
+    void LayoutPages();
+    void RepairFormatting();
+    void ClearText();
+
+    // Text documents.
+    void SaveText();
+    void OpenText();
+    void ImportPageHeaders();
+
+    // Handlers.
+    void FormCreate();
+    void Memo1KeyPress(QChar key, const std::function<void()>& applyKey);
+    void Memo1KeyUp();
+    void Memo1MouseUp();
+    void Timer1Timer();
+    void Tekst1Click();
+    void Zestaw1Click();
+    void Otwrz1Click();
+    void Zapisz1Click();
+    void Wyjd1Click();
+    void Oprogramie1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+
+    // Controls.
+    QLabel* Label1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QFrame* Panel1 = nullptr;
+    Memo* Memo1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QLabel* Panel5 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QMenu* Plik1 = nullptr;
+    QMenu* Nowy1 = nullptr;
+    QMenu* Pomoc1 = nullptr;
+    QAction* Tekst1 = nullptr;
+    QAction* Zestaw1 = nullptr;
+    QAction* Otwrz1 = nullptr;
+    QAction* Zapisz1 = nullptr;
+    QAction* Wyjd1 = nullptr;
+    QAction* Oprogramie1 = nullptr;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    QToolButton* CreateSpeedButton(int left, const QString& hint, const QString& picture,
+                                   void (TForm1::*handler)());
+
+    QWidget* client_ = nullptr;
+    MemoEditingArea* area_ = nullptr;
+};

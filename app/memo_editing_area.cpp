@@ -1,0 +1,235 @@
+#include "memo_editing_area.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "text_conversion.h"
+
+namespace {
+
+QString JoinLines(const std::vector<std::string>& lines) {
+    QString text;
+    std::size_t total = lines.size();
+    for (const std::string& line : lines) total += line.size();
+    text.reserve(static_cast<qsizetype>(total));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += QChar(u'\n');
+        text += FromWindows1250(lines[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+// While the program edits the document, its change notifications are not
+// the operator's: the mirror already holds the change. The document edit
+// block makes all edits inside one undo step.
+class MemoEditingArea::ProgramEdit {
+public:
+    explicit ProgramEdit(MemoEditingArea& area) : area_(area), cursor_(area.document_) {
+        if (area_.programEditDepth_++ == 0) cursor_.beginEditBlock();
+        area_.programEditsMade_ = true;
+    }
+    ~ProgramEdit() {
+        if (--area_.programEditDepth_ == 0) {
+            // The document reports the block's changes here; they are still ours.
+            ++area_.programEditDepth_;
+            cursor_.endEditBlock();
+            --area_.programEditDepth_;
+        }
+    }
+    ProgramEdit(const ProgramEdit&) = delete;
+    ProgramEdit& operator=(const ProgramEdit&) = delete;
+
+private:
+    MemoEditingArea& area_;
+    QTextCursor cursor_;
+};
+
+MemoEditingArea::MemoEditingArea(QPlainTextEdit* widget)
+    : QObject(widget), widget_(widget), document_(widget->document()) {
+    mirror_.SetAllLines(ReadDocumentLines());
+    connect(document_, &QTextDocument::contentsChange, this, &MemoEditingArea::OnContentsChange);
+}
+
+int MemoEditingArea::DocumentPosition(int line) const { return mirror_.LineIndex(line) - line; }
+
+int MemoEditingArea::DocumentLength() const {
+    return mirror_.TextLength() - (mirror_.AllLinesCount() - 1);
+}
+
+void MemoEditingArea::ReplaceDocumentRange(int from, int to, const QString& text) {
+    ProgramEdit edit(*this);
+    QTextCursor cursor(document_);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    if (text.isEmpty()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.insertText(text);
+    }
+}
+
+void MemoEditingArea::Insert(int i, const std::string& s) {
+    const bool lineExists = i >= 0 && i < mirror_.AllLinesCount();
+    const int at = lineExists ? DocumentPosition(i) : DocumentLength();
+    mirror_.Insert(i, s);  // checks the index before anything changes
+    const QString text = FromWindows1250(s);
+    ReplaceDocumentRange(at, at, lineExists ? text + QChar(u'\n') : QChar(u'\n') + text);
+    ShowMirrorCaret();
+}
+
+void MemoEditingArea::Delete(int i) {
+    if (i < 0 || i >= mirror_.Count()) {
+        mirror_.Delete(i);  // raises the index error
+        return;
+    }
+    const int from = DocumentPosition(i);
+    const int to = i + 1 < mirror_.AllLinesCount()
+                       ? DocumentPosition(i + 1)
+                       : from + static_cast<int>(mirror_.Strings(i).size());
+    mirror_.Delete(i);
+    ReplaceDocumentRange(from, to, QString());
+    ShowMirrorCaret();
+}
+
+void MemoEditingArea::Clear() {
+    // An empty area stays untouched: the timer clears it every 10 ms.
+    if (mirror_.AllLinesCount() == 1 && mirror_.Strings(0).empty()) {
+        if (widget_->textCursor().position() != 0 || widget_->textCursor().hasSelection()) {
+            ShowMirrorCaret();
+        }
+        return;
+    }
+    const int length = DocumentLength();
+    mirror_.Clear();
+    ReplaceDocumentRange(0, length, QString());
+    ShowMirrorCaret();
+}
+
+void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string> lines) {
+    const int all = mirror_.AllLinesCount();
+    int from;
+    int to;
+    QString text = JoinLines(lines);
+    if (first + count < all) {
+        from = DocumentPosition(first);
+        to = DocumentPosition(first + count);
+        if (!lines.empty()) text += QChar(u'\n');
+    } else if (first > 0) {
+        // The range reaches the end: take the line break in front of it instead.
+        from = DocumentPosition(first) - 1;
+        to = DocumentLength();
+        if (!lines.empty()) text.prepend(QChar(u'\n'));
+    } else {
+        from = 0;
+        to = DocumentLength();
+    }
+    mirror_.ReplaceLines(first, count, std::move(lines));
+    ReplaceDocumentRange(from, std::max(from, to), text);
+    ShowMirrorCaret();
+}
+
+void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
+    const QString text = JoinLines(lines);
+    mirror_.SetAllLines(std::move(lines));
+    {
+        ProgramEdit edit(*this);
+        widget_->setPlainText(text);
+    }
+    ShowMirrorCaret();
+}
+
+int MemoEditingArea::SelStart() const {
+    const int position = widget_->textCursor().selectionStart();
+    return position + document_->findBlock(position).blockNumber();
+}
+
+void MemoEditingArea::SetSelStart(int offset) {
+    mirror_.SetSelStart(offset);
+    ShowMirrorCaret();
+}
+
+void MemoEditingArea::SetFocus() { widget_->setFocus(); }
+
+void MemoEditingArea::ShowMirrorCaret() {
+    const int offset = mirror_.SelStart();
+    const int line = mirror_.LineFromChar(offset);
+    const int position = offset - line;
+    QTextCursor cursor = widget_->textCursor();
+    if (cursor.position() == position && !cursor.hasSelection()) return;
+    cursor.setPosition(std::clamp(position, 0, DocumentLength()));
+    widget_->setTextCursor(cursor);
+}
+
+void MemoEditingArea::RunAsOneEdit(const std::function<void()>& programEdits,
+                                   const std::function<void()>& applyKey) {
+    programEditsMade_ = false;
+    {
+        ProgramEdit edit(*this);
+        programEditsMade_ = false;
+        programEdits();
+    }
+    if (!applyKey) return;
+    if (programEditsMade_) {
+        QTextCursor cursor(document_);
+        cursor.joinPreviousEditBlock();
+        applyKey();
+        cursor.endEditBlock();
+    } else {
+        applyKey();
+    }
+}
+
+void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int charsAdded) {
+    if (programEditDepth_ > 0) return;
+    // The document may count its final paragraph mark in a change; clamp both ends.
+    const int oldEnd = std::min(position + charsRemoved, DocumentLength());
+    const int newLength = document_->characterCount() - 1;
+    const int newEnd = std::min(position + charsAdded, newLength);
+    position = std::min(position, std::min(oldEnd, newEnd));
+    const int first = mirror_.LineFromSingleBreakPosition(position);
+    const int oldLast = mirror_.LineFromSingleBreakPosition(oldEnd);
+    const QTextBlock firstBlock = document_->findBlockByNumber(first);
+    const int newLast = document_->findBlock(newEnd).blockNumber();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(newLast - first + 1));
+    bool restricted = true;
+    for (QTextBlock block = firstBlock; block.isValid() && block.blockNumber() <= newLast;
+         block = block.next()) {
+        const QString text = block.text();
+        lines.push_back(ToWindows1250(text));
+        if (restricted && FromWindows1250(lines.back()) != text) restricted = false;
+    }
+    const int caret = SelStart();
+    mirror_.ReplaceLines(first, oldLast - first + 1, std::move(lines));
+    mirror_.SetSelStart(caret);
+    if (!restricted) {
+        // Something the code page lacks got in past the input filters. Show
+        // what the mirror holds, as the edit control would; not from inside
+        // the document's own notification.
+        QMetaObject::invokeMethod(
+            this,
+            [this, first, newLast] {
+                const int last = std::min(newLast, mirror_.AllLinesCount() - 1);
+                if (first > last) return;
+                const int caret = SelStart();
+                const std::vector<std::string> shown(mirror_.AllLines().begin() + first,
+                                                     mirror_.AllLines().begin() + last + 1);
+                ReplaceLines(first, last - first + 1, shown);
+                SetSelStart(caret);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+std::vector<std::string> MemoEditingArea::ReadDocumentLines() const {
+    std::vector<std::string> lines;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(ToWindows1250(block.text()));
+    }
+    return lines;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "memory_editing_area.h"
+
+class QPlainTextEdit;
+class QTextDocument;
+
+// The editing area over the window's widget. Reading a line out of a
+// QTextDocument is slow, and the page layout reads every line on every key,
+// so the lines are kept in an in-memory mirror: the program's edits go to
+// the mirror and to the document (one document edit each), the operator's
+// own edits reach the mirror from the document's change notifications, and
+// every read goes to the mirror. Only the caret is read from the widget.
+class MemoEditingArea : public QObject, public palvero::EditingArea {
+    Q_OBJECT
+public:
+    explicit MemoEditingArea(QPlainTextEdit* widget);
+
+    int Count() const override { return mirror_.Count(); }
+    const std::string& Strings(int i) const override { return mirror_.Strings(i); }
+    void Insert(int i, const std::string& s) override;
+    void Delete(int i) override;
+    void Clear() override;
+    int SelStart() const override;
+    void SetSelStart(int offset) override;
+    void SetFocus() override;
+    int LineFromChar(int offset) const override { return mirror_.LineFromChar(offset); }
+    int LineIndex(int line) const override { return mirror_.LineIndex(line); }
+    int AllLinesCount() const override { return mirror_.AllLinesCount(); }
+    void ReplaceLines(int first, int count, std::vector<std::string> lines) override;
+    void SetAllLines(std::vector<std::string> lines) override;
+
+    const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
+    // Reads the whole document back (slow); for checks that the mirror holds
+    // exactly what the widget shows.
+    std::vector<std::string> ReadDocumentLines() const;
+
+    // Runs the program's edits of one handler as one document edit, so that
+    // they are undone together. `applyKey`, if given, then applies the
+    // operator's key as part of the same undo step.
+    void RunAsOneEdit(const std::function<void()>& programEdits,
+                      const std::function<void()>& applyKey = {});
+
+private:
+    class ProgramEdit;
+    void OnContentsChange(int position, int charsRemoved, int charsAdded);
+    // Position in the document (one per line break) of the start of a line.
+    int DocumentPosition(int line) const;
+    int DocumentLength() const;
+    void ReplaceDocumentRange(int from, int to, const QString& text);
+    void ShowMirrorCaret();
+
+    QPlainTextEdit* widget_;
+    QTextDocument* document_;
+    palvero::MemoryEditingArea mirror_;
+    int programEditDepth_ = 0;
+    bool programEditsMade_ = false;
+};

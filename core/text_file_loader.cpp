@@ -1,0 +1,48 @@
+#include "text_file_loader.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "editing_area.h"
+#include "error.h"
+
+namespace palvero {
+
+std::vector<std::string> SplitLoadedText(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes, start, i - start);
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < size) lines.emplace_back(bytes, start, size - start);
+    if (!lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw Error("Cannot open file " + path);
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (bytes.size() + got > kEditingAreaCapacity) throw Error("Text exceeds memo capacity");
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(file.get())) throw Error("Cannot open file " + path);
+    return bytes;
+}
+
+void EditingArea::LoadFromFile(const std::string& path) {
+    SetAllLines(SplitLoadedText(ReadWholeFile(path)));
+}
+
+}  // namespace palvero
