@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+
+#include "error_display.h"
+
+// Window tests need an application object; they run offscreen.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    Application application(argc, argv);
+    Application::setApplicationName(QStringLiteral("Palvero"));
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
