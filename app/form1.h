@@ -93,6 +93,10 @@ public:
     QAction* Wyjd1 = nullptr;
     QAction* Oprogramie1 = nullptr;
 
+    // --- page editor (form1_page_editor.cpp): add its members below ---
+
+    // --- text documents (form1_documents.cpp): add its members below ---
+
 private:
     void CreateControls();
     void CreateMenu();
