@@ -20,10 +20,8 @@
 
 namespace {
 
-// Designed client size at 96 dpi, and what the frame adds around it.
-constexpr int kClientWidth = 593;
-constexpr int kDesignedClientHeight = 540;
-constexpr int kFrameHeight = 598 - kDesignedClientHeight;
+// The designed width of the client area at 96 dpi; the frame is the window manager's.
+constexpr int kDesignedWidth = 593;
 constexpr int kStatusBarHeight = 19;
 
 QFrame* CreatePanel(QWidget* parent, const QRect& geometry, const QColor& colour) {
@@ -170,16 +168,16 @@ void TForm1::CreateMenu() {
 void TForm1::FormCreate() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 768;
-    // The window (frame included) is 80 pixels shorter than the screen.
-    const int clientHeight = screenHeight - 80 - kFrameHeight;
+    // The window is 80 pixels shorter than the screen. Its client area is
+    // what lies below the menu bar; the window manager's frame is its own.
+    const int windowHeight = screenHeight - 80;
+    const int clientHeight = windowHeight - menuBar()->sizeHint().height();
     const int memoHeight = clientHeight - 135;
     Memo1->resize(Memo1->width(), memoHeight);
     Panel1->resize(Panel1->width(), clientHeight - kStatusBarHeight - 40 - 24);
     Panel2->resize(1, memoHeight);
     Panel4->resize(1, memoHeight);
-    client_->setMinimumSize(kClientWidth, clientHeight - kStatusBarHeight);
-    resize(kClientWidth, menuBar()->sizeHint().height() + clientHeight);
-    client_->setMinimumSize(0, 0);
+    resize(kDesignedWidth, windowHeight);
     // Later windows lie above earlier ones.
     Panel1->raise();
     Memo1->raise();
@@ -188,6 +186,8 @@ void TForm1::FormCreate() {
     Panel4->raise();
     Panel5->raise();
 }
+
+int TForm1::ClientHeight() const { return height() - menuBar()->height(); }
 
 int TForm1::LastPageIndex() { return palvero::LastPageIndex(*area_); }
 

@@ -24,6 +24,8 @@ public:
     ~TForm1() override;
 
     MemoEditingArea& Area() { return *area_; }
+    // The height of the area below the menu bar.
+    int ClientHeight() const;
 
     // The name of the open text; empty while no text is open.
     QString CurrentFileName;

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "about_box.h"
 #include "fake_dialogs.h"
 #include "form1.h"
@@ -13,6 +16,7 @@
 #include "memo.h"
 #include "memo_editing_area.h"
 #include "new_document_form.h"
+#include "startup.h"
 #include "windows.h"
 
 // Creates the four windows as start-up does, with the dialogs answered by a
@@ -20,21 +24,14 @@
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Form1 = new TForm1;
-        NewDocumentForm = new TNewDocumentForm(Form1);
-        AboutBox = new TAboutBox(Form1);
-        Form4 = new TForm4(Form1);
+        ASSERT_TRUE(CreateWindows());
         Form1->show();
         Form1->activateWindow();
         Form1->Memo1->setFocus();
         QApplication::processEvents();
     }
     void TearDown() override {
-        delete Form1;
-        Form1 = nullptr;
-        NewDocumentForm = nullptr;
-        AboutBox = nullptr;
-        Form4 = nullptr;
+        DestroyWindows();
     }
 
     // One key event per character, with the character as its text (QTest's

@@ -4,14 +4,14 @@
 #include <QLocale>
 
 #include "error_display.h"
+#include "startup.h"
 
 // Window tests need an application object; they run offscreen.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     Application application(argc, argv);
-    Application::setApplicationName(QStringLiteral("Palvero"));
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
