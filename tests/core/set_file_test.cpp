@@ -1,0 +1,187 @@
+#include "set_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "zero_filled.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += "\r\n";
+        joined += lines[i];
+    }
+    return joined;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct WrapCase {
+    const char* name;
+    std::string title;
+    std::string wrapped;
+};
+
+TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
+    const WrapCase cases[] = {
+        {"empty", "", ""},
+        {"exactly 20", "aaaa bbbb cccc dddde", "aaaa bbbb cccc dddde"},
+        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b",
+         Lines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
+        // 20, 15, 14: a limit of 20 on every line would give 20, 20, 9.
+        {"ten four-letter words", "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj",
+         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhh iiii jjjj"})},
+        {"rest of 19 after a full first line", "aaaa bbbb cccc dddd eeee ffff gggg hhhh",
+         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg hhhh"})},
+        {"rest of 20 after a full first line", "aaaa bbbb cccc dddd eeee ffff gggg hhhhh",
+         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhhh"})},
+        {"no space at all", std::string(45, 'x'),
+         Lines({std::string(20, 'x'), std::string(19, 'x'), std::string(6, 'x')})},
+        {"long word after a break", "ab " + std::string(30, 'y'),
+         Lines({"ab ", std::string(19, 'y'), std::string(11, 'y')})},
+        {"Polish letters are single bytes", "\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 "
+                                            "\xC6\xCA\xA3\xD1 \xD3\x8C\x8F\xAF",
+         Lines({"\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 \xC6\xCA\xA3\xD1 ",
+                "\xD3\x8C\x8F\xAF"})},
+    };
+    for (const WrapCase& c : cases) {
+        EXPECT_EQ(palvero::WrapSetTitle(c.title), c.wrapped) << c.name;
+    }
+}
+
+TEST(SetFile, EntriesAreZeroFilledAndNeverChecked) {
+    struct {
+        std::string textNumber, pageCount, entry;
+    } const cases[] = {
+        {"12", "3", "00012;003;\r\n"},
+        {"", "", "00000;000;\r\n"},
+        {"123456", "1234", "123456;1234;\r\n"},
+        {"a;b", " 1", "00a;b;0 1;\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(palvero::SetEntry(c.textNumber, c.pageCount), c.entry) << c.textNumber;
+    }
+}
+
+TEST(SetFile, PathStaysInTheSetFolder) {
+    EXPECT_EQ(palvero::SetFilePathFor(palvero::ZeroFilled("7", palvero::kSetNumberWidth)),
+              "Zestawy/00007.txt");
+    // A number field never changed leaves the number empty.
+    EXPECT_EQ(palvero::SetFilePathFor(""), "Zestawy/.txt");
+    for (const char* refused : {"../x", "a/b", "a\\b", "/", "\\"}) {
+        EXPECT_TRUE(palvero::SetNumberHasPathSeparator(refused)) << refused;
+    }
+    for (const char* passed : {"", "..", "7", "abc", "1 2;3", "\xB9"}) {
+        EXPECT_FALSE(palvero::SetNumberHasPathSeparator(passed)) << passed;
+    }
+}
+
+class SetFileStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = ::testing::TempDir() + "set_file_test.txt";
+        std::remove(path.c_str());
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+    std::string path;
+};
+
+TEST_F(SetFileStreamTest, ExampleSetIsSixtyThreeBytes) {
+    palvero::SetFileStream file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Append(palvero::SetTitleBlock(palvero::WrapSetTitle("Ala ma kota"))));
+    ASSERT_TRUE(file.Append(palvero::SetEntry("12", "3")));
+    ASSERT_TRUE(file.Append(palvero::SetEntry("345", "10")));
+    ASSERT_TRUE(file.Append(palvero::kEntryBlockEnd));
+    ASSERT_TRUE(file.Close());
+    const std::string expected =
+        "<T>\r\r\n"
+        "Ala ma kota\r\r\n"
+        "</T>\r\r\n"
+        "<Z>\r\r\n"
+        "00012;003;\r\r\n"
+        "00345;010;\r\r\n"
+        "</Z>";
+    EXPECT_EQ(expected.size(), 63u);
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(SetFileStreamTest, TitleLinesAndEmptyTitleEndInCrCrLf) {
+    palvero::SetFileStream file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Append(palvero::SetTitleBlock(palvero::WrapSetTitle(""))));
+    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
+    ASSERT_TRUE(file.Open(path));  // "w": emptied, and the previous file closed
+    ASSERT_TRUE(file.Append(palvero::SetTitleBlock(palvero::WrapSetTitle(std::string(25, 'x')))));
+    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n" + std::string(20, 'x') + "\r\r\n" +
+                                   std::string(5, 'x') + "\r\r\n</T>\r\r\n<Z>\r\r\n");
+}
+
+TEST_F(SetFileStreamTest, EachAppendIsOnDiskBeforeItReturns) {
+    palvero::SetFileStream file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Append("<T>\r\n"));
+    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n");
+    ASSERT_TRUE(file.Append(palvero::SetEntry("1", "2")));
+    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n00001;002;\r\r\n");
+}
+
+// A file-size limit makes the disk "full" part-way through an entry.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(SetFileStreamTest, FailedAppendLeavesNoPartOfIt) {
+    palvero::SetFileStream file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Append("<Z>\r\n"));
+    {
+        FileSizeLimit limit(10);  // 6 bytes written, the entry's 13 do not fit
+        EXPECT_FALSE(file.Append(palvero::SetEntry("12", "3")));
+    }
+    EXPECT_EQ(ReadBytes(path), "<Z>\r\r\n");
+    EXPECT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Append(palvero::SetEntry("345", "10")));
+    EXPECT_EQ(ReadBytes(path), "<Z>\r\r\n00345;010;\r\r\n");
+}
+
+TEST_F(SetFileStreamTest, NothingIsWrittenWithoutAnOpenFile) {
+    palvero::SetFileStream file;
+    EXPECT_FALSE(file.Append("x"));
+    const std::string missing = ::testing::TempDir() + "no-such-folder/x.txt";
+    EXPECT_FALSE(file.Open(missing));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(file.Open(std::string("a\0b", 3)));
+    EXPECT_TRUE(file.Close());
+}
+
+}  // namespace
