@@ -1,0 +1,194 @@
+#include "page_layout.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editing_area.h"
+#include "page_geometry.h"
+
+namespace palvero {
+namespace {
+
+// A text line of this many characters still fits; one more and it is wrapped.
+constexpr std::size_t kLongestLine = PageWidth + 1;
+
+// At a separator position a line of 20 or more characters that begins with a
+// hyphen closes the page, whatever else it holds.
+bool ServesAsSeparator(std::string_view line) {
+    return line.size() >= static_cast<std::size_t>(PageWidth) && line.front() == '-';
+}
+
+// Separators, also those that wraps pushed off their positions, and any text
+// line that looks like one.
+bool IsSeparatorLike(std::string_view line) {
+    return line.substr(0, 3) == "---";
+}
+
+bool PassChanges(int index, std::string_view line) {
+    if (IsSeparatorPosition(index)) return !ServesAsSeparator(line);
+    return line.size() > kLongestLine;
+}
+
+struct Wrapped {
+    std::string_view head;
+    std::string_view tail;
+};
+
+// Breaks at the last space among the first 21 characters and drops that
+// space. A line with no space there is broken after its 20th character, so
+// that no line is ever refused.
+Wrapped Wrap(std::string_view line) {
+    const std::size_t space = line.substr(0, kLongestLine).rfind(' ');
+    if (space == std::string_view::npos) {
+        return {line.substr(0, PageWidth), line.substr(PageWidth)};
+    }
+    return {line.substr(0, space), line.substr(space + 1)};
+}
+
+struct Pass {
+    int first = -1;  // the index of the first change; -1 when nothing changes
+    int lastChange = -1;
+    std::vector<std::string> lines;  // the counted lines from `first` on
+    bool endsWithBreak = false;
+};
+
+// The layout pass over `count` counted lines read through `lineAt`. It keeps
+// going where the line-by-line pass would: a line moved down or a tail is the
+// next one examined, so it is held back and examined at the next index.
+template <typename LineAt>
+Pass RunPass(int count, bool endsWithBreak, LineAt lineAt) {
+    Pass pass;
+    pass.endsWithBreak = endsWithBreak;
+    int first = 0;
+    while (first < count && !PassChanges(first, lineAt(first))) ++first;
+    if (first == count) return pass;
+    pass.first = first;
+    pass.lines.reserve(static_cast<std::size_t>(count - first) + 16);
+
+    // Views into the area's own lines: a tail of a tail is still part of the
+    // line it came from, so a very long line costs no copying of its rest.
+    std::string_view heldBack;
+    bool holding = false;
+    int next = first;
+    for (int i = first; holding || next < count; ++i) {
+        std::string_view line;
+        if (holding) {
+            line = heldBack;
+            holding = false;
+        } else {
+            line = lineAt(next++);
+        }
+        const bool isLastLine = next == count;
+        if (IsSeparatorPosition(i)) {
+            if (ServesAsSeparator(line)) {
+                pass.lines.emplace_back(line);
+                continue;
+            }
+            pass.lines.push_back(kSeparatorLine);
+            heldBack = line;
+        } else if (line.size() > kLongestLine) {
+            const Wrapped wrapped = Wrap(line);
+            pass.lines.emplace_back(wrapped.head);
+            heldBack = wrapped.tail;
+            // Deleting a last line that no line break follows keeps the break
+            // in front of it; head and tail then go in front of the empty line
+            // left behind, and the text ends with a line break from then on.
+            if (isLastLine) pass.endsWithBreak = true;
+        } else {
+            pass.lines.emplace_back(line);
+            continue;
+        }
+        holding = true;
+        pass.lastChange = i;
+    }
+    return pass;
+}
+
+// Makes all lines from `from` on read `lines` in one edit that spans only the
+// lines that differ, so that the window redraws little. False when nothing
+// differs.
+bool ReplaceChangedLines(EditingArea& area, int from, const std::vector<std::string_view>& lines) {
+    const int oldCount = area.AllLinesCount() - from;
+    const int newCount = static_cast<int>(lines.size());
+    const int common = std::min(oldCount, newCount);
+    int prefix = 0;
+    while (prefix < common && area.Strings(from + prefix) == lines[prefix]) ++prefix;
+    if (prefix == oldCount && prefix == newCount) return false;
+    int suffix = 0;
+    while (suffix < common - prefix &&
+           area.Strings(from + oldCount - 1 - suffix) == lines[newCount - 1 - suffix]) {
+        ++suffix;
+    }
+    std::vector<std::string> changed(lines.begin() + prefix, lines.end() - suffix);
+    area.ReplaceLines(from + prefix, oldCount - prefix - suffix, std::move(changed));
+    return true;
+}
+
+void PlaceCaretBehindLine(EditingArea& area, int line) {
+    area.SetFocus();
+    area.SetSelStart(area.LineIndex(line) + static_cast<int>(area.Strings(line).size()));
+}
+
+}  // namespace
+
+void LayoutPages(EditingArea& area) {
+    const int count = area.Count();
+    const Pass pass = RunPass(count, area.AllLinesCount() > count,
+                              [&area](int i) -> const std::string& { return area.Strings(i); });
+    if (pass.first < 0) return;
+    std::vector<std::string_view> lines(pass.lines.begin(), pass.lines.end());
+    if (pass.endsWithBreak) lines.emplace_back();
+    ReplaceChangedLines(area, pass.first, lines);
+    PlaceCaretBehindLine(area, pass.lastChange + 1);
+}
+
+void RepairFormatting(EditingArea& area, bool& repairInProgress) {
+    if (repairInProgress) return;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{repairInProgress};
+    repairInProgress = true;
+
+    const int count = area.Count();
+    bool endsWithBreak = area.AllLinesCount() > count;
+    std::vector<int> kept;
+    kept.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (!IsSeparatorLike(area.Strings(i))) {
+            kept.push_back(i);
+        } else if (i == count - 1) {
+            // Deleting the last line leaves the line break in front of it.
+            endsWithBreak = true;
+        }
+    }
+    const Pass pass = RunPass(static_cast<int>(kept.size()), endsWithBreak,
+                              [&](int j) -> const std::string& { return area.Strings(kept[j]); });
+
+    const int untouched = pass.first < 0 ? static_cast<int>(kept.size()) : pass.first;
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(untouched) + pass.lines.size() + 1);
+    for (int j = 0; j < untouched; ++j) lines.emplace_back(area.Strings(kept[j]));
+    lines.insert(lines.end(), pass.lines.begin(), pass.lines.end());
+    if (pass.endsWithBreak) lines.emplace_back();
+    ReplaceChangedLines(area, 0, lines);
+
+    const int last = area.Count() - 1;
+    if (last < 0) {
+        area.SetFocus();
+        area.SetSelStart(0);
+    } else {
+        PlaceCaretBehindLine(area, last);
+    }
+}
+
+void ClearText(EditingArea& area) {
+    if (area.Count() <= 1) return;
+    // Deleting line 1 again and again ends with the last deletion keeping the
+    // line break in front of it: the first line, a break and an empty line.
+    area.ReplaceLines(1, area.AllLinesCount() - 1, {std::string()});
+}
+
+}  // namespace palvero
