@@ -1,8 +1,9 @@
 #include "set_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "text_mode_stream.h"
 #include "zero_filled.h"
@@ -59,7 +60,9 @@ std::string SetEntry(const std::string& textNumber, const std::string& pageCount
            ZeroFilled(pageCount, kSetPageCountWidth) + ';' + kSetLineEnd;
 }
 
-SetFileStream::~SetFileStream() { Close(); }
+SetFileStream::~SetFileStream() {
+    Close();
+}
 
 bool SetFileStream::Open(const std::string& path) {
     Close();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 
 namespace palvero {
 
@@ -52,7 +53,7 @@ std::string SetEntry(const std::string& textNumber, const std::string& pageCount
 // that cannot be written whole is cut off again, so the file never ends in
 // half a line. The destructor closes the file as it stands.
 class SetFileStream {
-public:
+  public:
     SetFileStream() = default;
     ~SetFileStream();
     SetFileStream(const SetFileStream&) = delete;
@@ -66,7 +67,7 @@ public:
     bool Append(const std::string& text);
     bool Close();
 
-private:
+  private:
     int fd_ = -1;
     off_t length_ = 0;
 };

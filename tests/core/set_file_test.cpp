@@ -39,8 +39,7 @@ TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
     const WrapCase cases[] = {
         {"empty", "", ""},
         {"exactly 20", "aaaa bbbb cccc dddde", "aaaa bbbb cccc dddde"},
-        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b",
-         Lines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
+        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b", Lines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
         // 20, 15, 14: a limit of 20 on every line would give 20, 20, 9.
         {"ten four-letter words", "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj",
          Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhh iiii jjjj"})},
@@ -52,8 +51,9 @@ TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
          Lines({std::string(20, 'x'), std::string(19, 'x'), std::string(6, 'x')})},
         {"long word after a break", "ab " + std::string(30, 'y'),
          Lines({"ab ", std::string(19, 'y'), std::string(11, 'y')})},
-        {"Polish letters are single bytes", "\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 "
-                                            "\xC6\xCA\xA3\xD1 \xD3\x8C\x8F\xAF",
+        {"Polish letters are single bytes",
+         "\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 "
+         "\xC6\xCA\xA3\xD1 \xD3\x8C\x8F\xAF",
          Lines({"\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 \xC6\xCA\xA3\xD1 ",
                 "\xD3\x8C\x8F\xAF"})},
     };
@@ -90,9 +90,11 @@ TEST(SetFile, PathStaysInTheSetFolder) {
 }
 
 class SetFileStreamTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        path = ::testing::TempDir() + "set_file_test.txt";
+        // ctest runs tests side by side: one file per test.
+        path = ::testing::TempDir() + "set_file_test_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::remove(path.c_str());
     }
     void TearDown() override { std::remove(path.c_str()); }
@@ -126,8 +128,8 @@ TEST_F(SetFileStreamTest, TitleLinesAndEmptyTitleEndInCrCrLf) {
     EXPECT_EQ(ReadBytes(path), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
     ASSERT_TRUE(file.Open(path));  // "w": emptied, and the previous file closed
     ASSERT_TRUE(file.Append(palvero::SetTitleBlock(palvero::WrapSetTitle(std::string(25, 'x')))));
-    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n" + std::string(20, 'x') + "\r\r\n" +
-                                   std::string(5, 'x') + "\r\r\n</T>\r\r\n<Z>\r\r\n");
+    EXPECT_EQ(ReadBytes(path), "<T>\r\r\n" + std::string(20, 'x') + "\r\r\n" + std::string(5, 'x') +
+                                   "\r\r\n</T>\r\r\n<Z>\r\r\n");
 }
 
 TEST_F(SetFileStreamTest, EachAppendIsOnDiskBeforeItReturns) {
@@ -141,7 +143,7 @@ TEST_F(SetFileStreamTest, EachAppendIsOnDiskBeforeItReturns) {
 
 // A file-size limit makes the disk "full" part-way through an entry.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &old_);
@@ -154,7 +156,7 @@ public:
         ::signal(SIGXFSZ, oldHandler_);
     }
 
-private:
+  private:
     rlimit old_{};
     sighandler_t oldHandler_;
 };
