@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace palvero {
+
+class EditingArea;
+
+// The three characters of a page header that carry the page number: the
+// number zero-filled to three digits, cut to its first three, so that the
+// header line keeps its 20 characters (page 1234 reads "123").
+std::string PageNumberField(int page);
+
+// The page text file for the editing area's counted lines: the header block
+// of page 0, then each line with CR LF, except that every separator position
+// is written as the header block of the page it opens and its own text is
+// dropped. Nothing follows the last line.
+std::string PageTextFileBytes(const EditingArea& area);
+std::string PageTextFileBytes(const std::vector<std::string>& lines);
+
+// Whether saving would drop text: a separator position holding a character
+// other than a hyphen. Separators, empty lines and hyphen-only lines there
+// lose nothing worth asking about.
+bool SeparatorPositionsHoldText(const EditingArea& area);
+
+}  // namespace palvero
