@@ -1,6 +1,7 @@
 #include "set_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,12 @@ bool SetNumberHasPathSeparator(const std::string& setNumber) {
 
 std::string SetFilePathFor(const std::string& setNumber) {
     return std::string(kSetFolder) + '/' + setNumber + ".txt";
+}
+
+bool SetFileExists(const std::string& path) {
+    struct stat info {};
+    if (path.find('\0') != std::string::npos) return false;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 std::string SetTitleBlock(const std::string& wrappedTitle) {

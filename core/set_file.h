@@ -40,6 +40,10 @@ bool SetNumberHasPathSeparator(const std::string& setNumber);
 // "Zestawy/<number>.txt", joined with this platform's separator.
 std::string SetFilePathFor(const std::string& setNumber);
 
+// Whether a file (not a folder) is at the path, as the overwrite question
+// needs it.
+bool SetFileExists(const std::string& path);
+
 // "<T>", the title lines, "</T>" and "<Z>", each with the window's line end.
 std::string SetTitleBlock(const std::string& wrappedTitle);
 

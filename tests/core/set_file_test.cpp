@@ -175,6 +175,14 @@ TEST_F(SetFileStreamTest, FailedAppendLeavesNoPartOfIt) {
     EXPECT_EQ(ReadBytes(path), "<Z>\r\r\n00345;010;\r\r\n");
 }
 
+TEST_F(SetFileStreamTest, OnlyAFileCountsAsExisting) {
+    EXPECT_FALSE(palvero::SetFileExists(path));
+    std::ofstream(path) << "x";
+    EXPECT_TRUE(palvero::SetFileExists(path));
+    EXPECT_FALSE(palvero::SetFileExists(::testing::TempDir()));
+    EXPECT_FALSE(palvero::SetFileExists(path + std::string(1, '\0')));
+}
+
 TEST_F(SetFileStreamTest, NothingIsWrittenWithoutAnOpenFile) {
     palvero::SetFileStream file;
     EXPECT_FALSE(file.Append("x"));

@@ -1,0 +1,299 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app_fixture.h"
+
+namespace {
+
+// A set window over a temporary current directory, with or without the
+// "Zestawy" folder.
+class SetWindowTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(temp.isValid());
+        oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(temp.path()));
+        ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("Zestawy")));
+        Form1->Zestaw1->trigger();
+        w = Form4;
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        QDir::setCurrent(oldCurrent);
+    }
+
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    void Ustaw(const QString& number, const QString& title) {
+        w->NrZestawu->setText(number);
+        w->Tytul->setText(title);
+        Click(w->Button2);
+    }
+    void Add(const QString& text, const QString& pages) {
+        w->Tekst->setText(text);
+        w->LiczbaStron->setText(pages);
+        Click(w->Dodaj);
+    }
+
+    QByteArray Bytes(const QString& relative) const {
+        QFile file(temp.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Every file and folder under the temporary directory, for "nothing
+    // written anywhere".
+    QStringList Tree() const {
+        QStringList entries;
+        QDirIterator it(temp.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) entries << it.next();
+        entries.sort();
+        return entries;
+    }
+
+    // Enabled: number and title, text and page count, "Dodaj", "Ustaw", "Zapisz".
+    std::string States() const {
+        std::string s;
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->NrZestawu, w->Tytul, w->Tekst, w->LiczbaStron,
+                                             w->Dodaj, w->Button2, w->Button1}) {
+            s += c->isEnabled() ? '1' : '0';
+        }
+        return s;
+    }
+    static constexpr const char* kEnteringHeading = "1100010";
+    static constexpr const char* kSetOpen = "0011111";
+    static constexpr const char* kSetSaved = "0011010";
+
+    QTemporaryDir temp;
+    QString oldCurrent;
+    TForm4* w = nullptr;
+};
+
+const QByteArray kTitleBlock7 = "<T>\r\r\nAla ma kota\r\r\n</T>\r\r\n<Z>\r\r\n";
+
+TEST_F(SetWindowTest, ShownModelessWithItsFieldsInTabOrder) {
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nowy zestaw"));
+    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+    EXPECT_EQ(States(), kEnteringHeading);
+
+    const QList<QWidget*> expected = {w->NrZestawu, w->Tekst, w->LiczbaStron, w->Dodaj,
+                                      w->Button1,   w->Tytul, w->Button2};
+    QList<QWidget*> chain;
+    QWidget* c = w->NrZestawu;
+    for (int i = 0; i < 100 && chain.size() < expected.size(); ++i, c = c->nextInFocusChain()) {
+        if (expected.contains(c)) chain << c;
+    }
+    EXPECT_EQ(chain, expected);
+    EXPECT_EQ(w->Tytul->accessibleName(), QStringLiteral("Tytuł:"));
+    EXPECT_EQ(w->LiczbaStron->accessibleName(), QStringLiteral("Liczba stron:"));
+}
+
+TEST_F(SetWindowTest, ExampleSetByteForByteAndTheWindowAfterwards) {
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    EXPECT_EQ(States(), kSetOpen);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
+
+    Add(QStringLiteral("12"), QStringLiteral("3"));
+    // On disk at once, while the file is still open.
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n");
+    Add(QStringLiteral("345"), QStringLiteral("10"));
+    EXPECT_EQ(w->Tekst->text(), QStringLiteral("345"));
+    EXPECT_EQ(w->LiczbaStron->text(), QStringLiteral("10"));
+    const QString list =
+        QStringLiteral("Wybrane teksty:\r\n\r\nTekst 12, stron: 3\r\nTekst 345, stron: 10");
+    EXPECT_EQ(w->WynikLabel->text(), list);
+
+    Click(w->Button1);
+    const QByteArray expected =
+        "<T>\r\r\n"
+        "Ala ma kota\r\r\n"
+        "</T>\r\r\n"
+        "<Z>\r\r\n"
+        "00012;003;\r\r\n"
+        "00345;010;\r\r\n"
+        "</Z>";
+    EXPECT_EQ(expected.size(), 63);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), expected);
+    EXPECT_EQ(dialogs.Texts("message"), QStringList{QStringLiteral("Zestaw został zapisany.")});
+    EXPECT_FALSE(w->isVisible());
+
+    // Shown again: the same list, the heading still fixed, nothing more to write.
+    Form1->Zestaw1->trigger();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->WynikLabel->text(), list);
+    EXPECT_EQ(States(), kSetSaved);
+    Click(w->Button1);
+    Click(w->Dodaj);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), expected);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(SetWindowTest, TypedTitleIsWrappedAndWrittenInWindows1250) {
+    w->NrZestawu->setText(QStringLiteral("1"));
+    // Ten four-letter words: lines of 20, 15 and 14 characters.
+    Type(w->Tytul, QStringLiteral("Ąłęż bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj"));
+    Click(w->Button2);
+    EXPECT_EQ(Bytes("Zestawy/00001.txt"),
+              "<T>\r\r\n\xA5\xB3\xEA\xBF bbbb cccc dddd \r\r\neeee ffff gggg \r\r\n"
+              "hhhh iiii jjjj\r\r\n</T>\r\r\n<Z>\r\r\n");
+}
+
+TEST_F(SetWindowTest, EmptyFieldsAndANumberNeverChanged) {
+    Click(w->Button2);
+    EXPECT_EQ(States(), kSetOpen);
+    Add(QString(), QString());
+    EXPECT_EQ(Bytes("Zestawy/.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n00000;000;\r\r\n");
+    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n\r\nTekst , stron: "));
+}
+
+TEST_F(SetWindowTest, ExistingFileAnsweredNoThenYes) {
+    QFile old(temp.filePath(QStringLiteral("Zestawy/00007.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    dialogs.answers = {QStringLiteral("no")};
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Nadpisać?"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Taki plik już istnieje. Nadpisać go?"));
+    EXPECT_TRUE(dialogs.shown[0].yesIsDefault);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), "old");
+    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+    EXPECT_EQ(States(), kEnteringHeading);
+
+    dialogs.answers = {QStringLiteral("yes")};
+    Click(w->Button2);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
+    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n"));
+    EXPECT_EQ(States(), kSetOpen);
+}
+
+TEST_F(SetWindowTest, UstawAgainStartsTheSameFileAnew) {
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    Add(QStringLiteral("12"), QStringLiteral("3"));
+
+    // In "Set open": the open file is closed and emptied, the list kept.
+    dialogs.answers = {QStringLiteral("yes")};
+    Click(w->Button2);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
+    Add(QStringLiteral("345"), QStringLiteral("10"));
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00345;010;\r\r\n");
+    EXPECT_EQ(
+        w->WynikLabel->text(),
+        QStringLiteral("Wybrane teksty:\r\n\r\nTekst 12, stron: 3\r\n\r\nTekst 345, stron: 10"));
+
+    // In "Set saved": No changes nothing, Yes opens the set again.
+    Click(w->Button1);
+    dialogs.answers = {QStringLiteral("no"), QStringLiteral("yes")};
+    Click(w->Button2);
+    EXPECT_EQ(States(), kSetSaved);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00345;010;\r\r\n</Z>");
+    Click(w->Button2);
+    EXPECT_EQ(States(), kSetOpen);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
+    EXPECT_EQ(dialogs.Texts("question").size(), 3);
+}
+
+TEST_F(SetWindowTest, RefusedWithNothingWrittenAnywhere) {
+    struct {
+        const char* number;
+        bool folder;
+        const char* inMessage;
+    } const cases[] = {
+        {"../x", true, "„/”"},
+        {"..\\x", true, "„/”"},
+        {"7", false, "Zestawy/00007.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        dialogs.shown.clear();
+        QDir(temp.path()).rmdir(QStringLiteral("Zestawy"));
+        if (c.folder) QDir(temp.path()).mkdir(QStringLiteral("Zestawy"));
+        const QStringList before = Tree();
+
+        w->NrZestawu->setText(QString::fromUtf8(c.number));
+        Click(w->Button2);
+
+        ASSERT_EQ(dialogs.Texts("error").size(), 1);
+        EXPECT_TRUE(dialogs.Texts("error")[0].contains(QString::fromUtf8(c.inMessage)))
+            << dialogs.Texts("error")[0].toStdString();
+        EXPECT_TRUE(dialogs.Texts("question").isEmpty());
+        EXPECT_EQ(Tree(), before);
+        EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+        EXPECT_EQ(States(), kEnteringHeading);
+    }
+    // Letters and dots still pass as typed.
+    QDir(temp.path()).mkdir(QStringLiteral("Zestawy"));
+    w->NrZestawu->setText(QStringLiteral("a.b"));
+    Click(w->Button2);
+    EXPECT_EQ(Bytes("Zestawy/00a.b.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
+}
+
+// A file-size limit stands in for a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(SetWindowTest, EntryThatDoesNotFitLeavesNoTrace) {
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    {
+        FileSizeLimit full(kTitleBlock7.size() + 4);
+        Add(QStringLiteral("12"), QStringLiteral("3"));
+    }
+    ASSERT_EQ(dialogs.Texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("Zestawy/00007.txt")));
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
+    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n"));
+    EXPECT_EQ(States(), kSetOpen);
+
+    Click(w->Dodaj);
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n");
+}
+
+TEST_F(SetWindowTest, ClosingKeepsTheSetOpenAndTheProgramEndKeepsItsLines) {
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    Add(QStringLiteral("12"), QStringLiteral("3"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    Form1->Zestaw1->trigger();
+    EXPECT_EQ(States(), kSetOpen);
+    Add(QStringLiteral("345"), QStringLiteral("10"));
+
+    // The program's end destroys the window with the set still open.
+    delete Form4;
+    Form4 = nullptr;
+    w = nullptr;
+    EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n00345;010;\r\r\n");
+}
+
+}  // namespace
