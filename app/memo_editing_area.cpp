@@ -26,10 +26,11 @@ QString JoinLines(const std::vector<std::string>& lines) {
 
 // While the program edits the document, its change notifications are not
 // the operator's: the mirror already holds the change. The document edit
-// block makes all edits inside one undo step.
+// block makes all edits inside one undo step. The block starts at the
+// widget's caret, which is where undo puts the caret back.
 class MemoEditingArea::ProgramEdit {
 public:
-    explicit ProgramEdit(MemoEditingArea& area) : area_(area), cursor_(area.document_) {
+    explicit ProgramEdit(MemoEditingArea& area) : area_(area), cursor_(area.widget_->textCursor()) {
         if (area_.programEditDepth_++ == 0) cursor_.beginEditBlock();
         area_.programEditsMade_ = true;
     }
@@ -167,14 +168,18 @@ void MemoEditingArea::ShowMirrorCaret() {
 
 void MemoEditingArea::RunAsOneEdit(const std::function<void()>& programEdits,
                                    const std::function<void()>& applyKey) {
-    programEditsMade_ = false;
+    // A nested call (a repair run by the key handler) must not lose what the
+    // outer call's edits have made so far.
+    const bool outerEditsMade = programEditsMade_;
     {
         ProgramEdit edit(*this);
         programEditsMade_ = false;
         programEdits();
     }
+    const bool editsMade = programEditsMade_;
+    programEditsMade_ = outerEditsMade || editsMade;
     if (!applyKey) return;
-    if (programEditsMade_) {
+    if (editsMade) {
         QTextCursor cursor(document_);
         cursor.joinPreviousEditBlock();
         applyKey();

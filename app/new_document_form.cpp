@@ -5,6 +5,10 @@
 #include <QPushButton>
 
 #include "error_display.h"
+#include "form1.h"
+#include "memo_editing_area.h"
+#include "new_text.h"
+#include "text_conversion.h"
 #include "windows.h"
 
 TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -30,4 +34,13 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog
 
 void TNewDocumentForm::BitBtn1Click() { NewText(); }
 
-void TNewDocumentForm::NewText() {}
+// Starts a text: names it after the number and adds its first line behind
+// whatever the area holds. Every entry is accepted; the field keeps it.
+void TNewDocumentForm::NewText() {
+    // The area holds single-byte text, so the number is taken as the area
+    // would hold it, and the file name is made of the same characters.
+    const std::string number = palvero::TextNumber(ToWindows1250(Edit1->text()));
+    Form1->CurrentFileName = FromWindows1250(palvero::TextFileName(number));
+    Form1->Area().Add(palvero::TextFirstLine(number));
+    close();
+}

@@ -1,0 +1,102 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct NewTextCase {
+    const char* name;
+    QString entry;
+    std::string number;
+};
+
+void PrintTo(const NewTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<NewTextCase> kNewTextCases = {
+    {"Nothing", QString(), "00000"},
+    {"OneDigit", QStringLiteral("7"), "00007"},
+    {"TwoDigits", QStringLiteral("12"), "00012"},
+    {"FiveDigits", QStringLiteral("12345"), "12345"},
+    {"SixDigitsUsedWhole", QStringLiteral("123456"), "123456"},
+    {"Letters", QStringLiteral("ab"), "000ab"},
+    {"LeadingSpaceKept", QStringLiteral(" 1"), "000 1"},
+};
+
+class NewText : public AppFixture, public ::testing::WithParamInterface<NewTextCase> {};
+
+// "OK" in an empty area: the first line, the caret at the start of the line
+// below it, the file name, the window hidden and the entry kept.
+TEST_P(NewText, FromTheEntryAsTyped) {
+    const NewTextCase& c = GetParam();
+    ShowSecondaryWindow(NewDocumentForm);
+    Type(NewDocumentForm->Edit1, c.entry);
+    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+
+    const std::string firstLine = "   Tekst nr " + c.number;
+    EXPECT_EQ(Form1->CurrentFileName, QString::fromStdString(c.number + ".txt"));
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{firstLine, ""}));
+    ExpectMirrorInStep();
+    EXPECT_EQ(Form1->Area().SelStart(), static_cast<int>(firstLine.size()) + 2);
+    EXPECT_FALSE(NewDocumentForm->isVisible());
+    EXPECT_EQ(NewDocumentForm->Edit1->text(), c.entry);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NewText, ::testing::ValuesIn(kNewTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new text while another is open: its first line follows the last line on
+// screen, nothing else changes, and the status line names the new file from
+// the next click in the editing area on.
+TEST_F(AppFixture, NewTextAddsBehindATextAlreadyThere) {
+    const struct {
+        Lines lines;
+        Lines expected;
+    } rows[] = {
+        {{"   Tekst nr 00001", "abc", ""}, {"   Tekst nr 00001", "abc", "   Tekst nr 00002", ""}},
+        {{"   Tekst nr 00001", "abc"}, {"   Tekst nr 00001", "abc", "   Tekst nr 00002"}},
+    };
+    for (const auto& row : rows) {
+        Form1->CurrentFileName = QStringLiteral("00001.txt");
+        Form1->Area().SetAllLines(row.lines);
+        NewDocumentForm->Edit1->setText(QStringLiteral("2"));
+        ShowSecondaryWindow(NewDocumentForm);
+        QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(Form1->Area().Mirror().AllLines(), row.expected);
+        ExpectMirrorInStep();
+        EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00002.txt"));
+    }
+    QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(Form1->StatusPanel->text().endsWith(QStringLiteral("(00002.txt)")))
+        << Form1->StatusPanel->text().toStdString();
+}
+
+// Enter in the field and the close box do nothing; Space on "OK" runs it,
+// with the entry still there after the window was closed and shown again.
+TEST_F(AppFixture, OnlyOkStartsTheText) {
+    ShowSecondaryWindow(NewDocumentForm);
+    Type(NewDocumentForm->Edit1, QStringLiteral("42\r"));
+    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
+    EXPECT_TRUE(NewDocumentForm->isVisible());
+
+    NewDocumentForm->close();
+    EXPECT_FALSE(NewDocumentForm->isVisible());
+    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
+    ShowSecondaryWindow(NewDocumentForm);
+    EXPECT_EQ(NewDocumentForm->Edit1->text(), QStringLiteral("42"));
+
+    QTest::keyClick(NewDocumentForm->BitBtn1, Qt::Key_Space);
+    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00042.txt"));
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"   Tekst nr 00042", ""}));
+    EXPECT_FALSE(NewDocumentForm->isVisible());
+}
+
+}  // namespace

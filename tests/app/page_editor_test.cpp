@@ -1,0 +1,296 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "page_geometry.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string S(20, '-');
+const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.");
+
+Lines Numbered(int n, const std::string& prefix = "l", int from = 0) {
+    Lines lines;
+    for (int i = from; i < from + n; ++i) lines.push_back(prefix + std::to_string(i));
+    return lines;
+}
+
+Lines Cat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct Caret {
+    int line;
+    int column;
+};
+
+class PageEditor : public AppFixture {
+protected:
+    static void OpenText(const Lines& lines, Caret caret) {
+        Form1->CurrentFileName = QStringLiteral("00001.txt");
+        Form1->Area().SetAllLines(lines);
+        PutCaret(caret);
+    }
+    static void PutCaret(Caret caret) {
+        Form1->Area().SetSelStart(Form1->Area().LineIndex(caret.line) + caret.column);
+    }
+    // Lines of the mirror and of the widget, and the widget's caret.
+    static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
+        MemoEditingArea& area = Form1->Area();
+        EXPECT_EQ(area.Mirror().AllLines(), lines);
+        ExpectMirrorInStep();
+        const int line = area.LineFromChar(area.SelStart());
+        EXPECT_EQ(line, caret.line) << "caret line";
+        EXPECT_EQ(area.SelStart() - area.LineIndex(line), caret.column) << "caret column";
+    }
+    static void Undo() { QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier); }
+    static void Redo() {
+        QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+};
+
+// A new text started through its window, then typed up to a new page: the
+// first character of line 8 stays there, the next key closes page 0 and runs
+// the repair, and the key lands behind the first character on page 1.
+TEST_F(PageEditor, StartingAPage) {
+    ShowSecondaryWindow(NewDocumentForm);
+    Type(NewDocumentForm->Edit1, QStringLiteral("1"));
+    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+    Type(Form1->Memo1, QStringLiteral("l1\rl2\rl3\rl4\rl5\rl6\rl7\r"));
+    const Lines page0 = Cat({{"   Tekst nr 00001"}, Numbered(7, "l", 1)});
+    ExpectTextAndCaret(Cat({page0, {""}}), {8, 0});
+
+    Type(Form1->Memo1, QStringLiteral("a"));
+    ExpectTextAndCaret(Cat({page0, {"a"}}), {8, 1});
+    EXPECT_EQ(Form1->LastCaretPage, 0);
+
+    Type(Form1->Memo1, QStringLiteral("b"));
+    ExpectTextAndCaret(Cat({page0, {S, "ab"}}), {9, 2});
+    EXPECT_EQ(Form1->LastCaretPage, 1);
+    EXPECT_EQ(Form1->Panel5->text(), QStringLiteral("Strona 1"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+struct TypingCase {
+    const char* name;
+    Lines lines;
+    Caret caret;
+    int lastCaretPage;
+    QString typed;
+    Lines expected;
+    Caret expectedCaret;
+    int expectedLastCaretPage;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<TypingCase> kTypingCases = {
+    {"TwentySecondCharacterWrapsAtTheNextKey",
+     {"t", "aaaa bbbb cccc dddd e", ""},
+     {1, 21},
+     0,
+     QStringLiteral("ex"),
+     {"t", "aaaa bbbb cccc dddd", "eex", ""},
+     {2, 3},
+     0},
+    // No error and no refused key: the word is broken after 20 characters.
+    {"LongWordIsBrokenHard",
+     {"t", std::string(21, 'w')},
+     {1, 21},
+     0,
+     QStringLiteral("wz"),
+     {"t", std::string(20, 'w'), "wwz", ""},
+     {2, 3},
+     0},
+    {"EnterAfterAWrap",
+     {"t", "aaaa bbbb cccc dddd ee", ""},
+     {1, 22},
+     0,
+     QStringLiteral("\r"),
+     {"t", "aaaa bbbb cccc dddd", "ee", "", ""},
+     {3, 0},
+     0},
+    {"BackspaceAfterAWrap",
+     {"t", "aaaa bbbb cccc dddd ee", ""},
+     {1, 10},
+     0,
+     QStringLiteral("\b"),
+     {"t", "aaaa bbbb cccc dddd", "e", ""},
+     {2, 1},
+     0},
+    // The separator goes in front of the empty line, which takes the key,
+    // above the line that held the caret; no repair runs.
+    {"EmptyLineOnSeparatorPositionTakesTheKey",
+     Cat({Numbered(8), {"", "l9", ""}}),
+     {9, 2},
+     1,
+     QStringLiteral("x"),
+     Cat({Numbered(8), {S, "x", "l9", ""}}),
+     {9, 1},
+     1},
+    {"EarlierPageRunsNoPass",
+     Cat({Numbered(3), {"aaaa bbbb cccc dddd e"}, Numbered(4, "l", 4), {S, "p0", ""}}),
+     {3, 21},
+     1,
+     QStringLiteral("ee"),
+     Cat({Numbered(3), {"aaaa bbbb cccc dddd eee"}, Numbered(4, "l", 4), {S, "p0", ""}}),
+     {3, 23},
+     0},
+    {"OpenTextWithEmptyArea", {""}, {0, 0}, 0, QStringLiteral("x"), {"x"}, {0, 1}, 0},
+};
+
+class Typing : public PageEditor, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(Typing, TextCaretAndRememberedPage) {
+    const TypingCase& c = GetParam();
+    OpenText(c.lines, c.caret);
+    Form1->LastCaretPage = c.lastCaretPage;
+    Type(Form1->Memo1, c.typed);
+    ExpectTextAndCaret(c.expected, c.expectedCaret);
+    EXPECT_EQ(Form1->LastCaretPage, c.expectedLastCaretPage);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Typing, ::testing::ValuesIn(kTypingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Typing on page 0 leaves a long line there; the first key on the last page
+// then wraps it, repairs the whole text and applies the key behind the last
+// line, not where the caret was.
+TEST_F(PageEditor, FirstKeyOnTheLastPageAfterTypingOnAnEarlierOne) {
+    OpenText(Cat({Numbered(3),
+                  {"aaaa bbbb cccc dddd e"},
+                  Numbered(4, "l", 4),
+                  {S},
+                  Numbered(3, "p"),
+                  {""}}),
+             {3, 21});
+    Form1->LastCaretPage = 1;
+    Type(Form1->Memo1, QStringLiteral("e"));
+    EXPECT_EQ(Form1->LastCaretPage, 0);
+
+    PutCaret({10, 1});
+    Type(Form1->Memo1, QStringLiteral("X"));
+    ExpectTextAndCaret(Cat({Numbered(3),
+                            {"aaaa bbbb cccc dddd", "ee"},
+                            Numbered(3, "l", 4),
+                            {S, "l7", "p0", "p1", "p2X", ""}}),
+                       {12, 3});
+    EXPECT_EQ(Form1->LastCaretPage, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Each key is answered with the warning, still applies, and the timer empties
+// the area again.
+TEST_F(PageEditor, NoTextOpenWarnsAndTheTimerEmptiesTheArea) {
+    Type(Form1->Memo1, QStringLiteral("a"));
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), Lines{"a"});
+    QTest::qWait(50);
+    ExpectTextAndCaret({""}, {0, 0});
+
+    Type(Form1->Memo1, QStringLiteral("b\r"));
+    QTest::qWait(50);
+    ExpectTextAndCaret({""}, {0, 0});
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              QStringList({kNoTextWarning, kNoTextWarning, kNoTextWarning}));
+    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
+}
+
+TEST_F(PageEditor, TimerLeavesAnOpenTextAlone) {
+    OpenText({"   Tekst nr 00001", ""}, {1, 0});
+    QTest::qWait(50);
+    ExpectTextAndCaret({"   Tekst nr 00001", ""}, {1, 0});
+}
+
+// One key and the layout changes it caused are one undo step, and undo and
+// redo keep the mirror in step with the widget.
+TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithItsWrap) {
+    OpenText({"t", ""}, {1, 0});
+    Type(Form1->Memo1, QStringLiteral("aaaa bbbb cccc dddd ee"));
+    const Lines before = {"t", "aaaa bbbb cccc dddd ee"};
+    ExpectTextAndCaret(before, {1, 22});
+
+    Type(Form1->Memo1, QStringLiteral("x"));
+    const Lines after = {"t", "aaaa bbbb cccc dddd", "eex", ""};
+    ExpectTextAndCaret(after, {2, 3});
+
+    Undo();
+    ExpectTextAndCaret(before, {1, 22});
+    Redo();
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), after);
+    ExpectMirrorInStep();
+}
+
+TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithTheRepairItRan) {
+    const Lines page0 = Cat({{"   Tekst nr 00001"}, Numbered(7, "l", 1)});
+    OpenText(Cat({page0, {"a"}}), {8, 1});
+    Type(Form1->Memo1, QStringLiteral("b"));
+    ExpectTextAndCaret(Cat({page0, {S, "ab"}}), {9, 2});
+    Undo();
+    ExpectTextAndCaret(Cat({page0, {"a"}}), {8, 1});
+}
+
+TEST_F(PageEditor, RepairAndClearButtonsAreOneUndoStepEach) {
+    const Lines shifted = Cat({{"t", "l1", "aaaa bbbb cccc dddd", "eeee"},
+                               Numbered(4, "l", 3),
+                               {S, "l7", S},
+                               Numbered(3, "p"),
+                               {""}});
+    OpenText(shifted, {2, 3});
+    Form1->SpeedButton5->click();
+    const Lines repaired = Cat({{"t", "l1", "aaaa bbbb cccc dddd", "eeee"},
+                                Numbered(4, "l", 3),
+                                {S, "l7"},
+                                Numbered(3, "p"),
+                                {""}});
+    ExpectTextAndCaret(repaired, {12, 2});
+    EXPECT_FALSE(Form1->RepairInProgress);
+
+    Form1->SpeedButton4->click();
+    ExpectTextAndCaret({"t", ""}, {1, 0});
+
+    Undo();
+    ExpectTextAndCaret(repaired, {12, 2});
+    Undo();
+    ExpectTextAndCaret(shifted, {2, 3});
+}
+
+// On a long text a key that wraps one line on the last page changes only a
+// few lines of the widget's document, and a repair of a laid-out text none.
+TEST_F(PageEditor, LayoutChangesReachTheWidgetAsSmallEdits) {
+    Lines lines = {"   Tekst nr 00001"};
+    while (lines.size() < 3000) {
+        lines.push_back(
+            palvero::IsSeparatorPosition(static_cast<int>(lines.size())) ? S : "line of text");
+    }
+    lines.push_back("aaaa bbbb cccc dddd ee");
+    lines.emplace_back();
+    OpenText(lines, {3000, 22});
+    Form1->LastCaretPage = palvero::PageOfLine(3000);
+
+    int changed = 0;
+    QObject::connect(Form1->Memo1->document(), &QTextDocument::contentsChange,
+                     [&changed](int, int removed, int added) { changed += removed + added; });
+    Type(Form1->Memo1, QStringLiteral("x"));
+    EXPECT_EQ(Form1->Area().Mirror().Strings(3001), "eex");
+    ExpectMirrorInStep();
+    EXPECT_LT(changed, 100);
+
+    changed = 0;
+    Form1->SpeedButton5->click();
+    EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
