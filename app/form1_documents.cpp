@@ -1,8 +1,62 @@
-// Saving and opening page text files from the main window.
+// Saving and opening page text files from the main window. The file format
+// and the header import live in the core; here are the dialogs and messages.
+#include <QFile>
+
+#include "dialogs.h"
+#include "error.h"
 #include "form1.h"
+#include "memo_editing_area.h"
+#include "memory_editing_area.h"
+#include "page_file_saver.h"
+#include "page_header_import.h"
+#include "page_text_file.h"
+#include "text_file_loader.h"
 
-void TForm1::SaveText() {}
+namespace {
 
-void TForm1::OpenText() {}
+const QString kLostTextQuestion =
+    QStringLiteral("Tekst w wierszach separatorów nie zostanie zapisany. Zapisać mimo to?");
 
-void TForm1::ImportPageHeaders() {}
+}  // namespace
+
+void TForm1::SaveText() {
+    // Offer the bare name: an opened text's folder is not offered again.
+    const QString proposed = CurrentFileName.mid(CurrentFileName.lastIndexOf(u'/') + 1);
+    const QString target = Dialogs().GetSaveFileName(this, proposed);
+    if (target.isEmpty()) return;
+    // The file has no room for text at a separator position; say so before
+    // it is lost rather than dropping it silently.
+    if (palvero::SeparatorPositionsHoldText(*area_) &&
+        !Dialogs().AskYesNo(this, QStringLiteral("Palvero"), kLostTextQuestion,
+                            /*yesIsDefault=*/false)) {
+        return;
+    }
+    if (ReplaceFileContents(target, palvero::PageTextFileBytes(*area_))) {
+        ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
+    } else {
+        ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
+    }
+}
+
+void TForm1::OpenText() {
+    const QString path = Dialogs().GetOpenFileName(this);
+    if (path.isEmpty()) return;
+    // Read and split before touching anything, so that a file that cannot be
+    // read, or is too large, leaves the open text as it was.
+    palvero::MemoryEditingArea text;
+    text.SetAllLines(
+        palvero::SplitLoadedText(palvero::ReadWholeFile(QFile::encodeName(path).toStdString())));
+    palvero::ImportPageHeaders(text);
+    // Only once: a second empty line that moves up stays.
+    if (text.Count() > 0 && text.Strings(0).empty()) text.Delete(0);
+    // The widget takes the whole result in one edit: loading it and then
+    // editing it line by line would lay a long text out many times.
+    const int caret = text.SelStart();
+    area_->SetAllLines(text.AllLines());
+    area_->SetSelStart(caret);
+    CurrentFileName = path;
+}
+
+void TForm1::ImportPageHeaders() {
+    palvero::ImportPageHeaders(*area_);
+}

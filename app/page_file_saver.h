@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// Replaces the file at `path` by `bytes` without ever leaving it half
+// written: the bytes go to a temporary file beside it, which is renamed over
+// the target only once every byte is written and flushed. On failure the old
+// file stays as it was and no temporary file is left. A symbolic link keeps
+// pointing at the file it names, which receives the bytes, and an existing
+// file keeps its permissions. Returns whether the file was replaced.
+bool ReplaceFileContents(const QString& path, const std::string& bytes);
