@@ -9,30 +9,17 @@
 
 #include "app_fixture.h"
 #include "page_geometry.h"
+#include "page_lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using page_lines::Caret;
+using page_lines::Cat;
+using page_lines::Lines;
+using page_lines::Numbered;
+using page_lines::S;
 
-const std::string S(20, '-');
 const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.");
-
-Lines Numbered(int n, const std::string& prefix = "l", int from = 0) {
-    Lines lines;
-    for (int i = from; i < from + n; ++i) lines.push_back(prefix + std::to_string(i));
-    return lines;
-}
-
-Lines Cat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-struct Caret {
-    int line;
-    int column;
-};
 
 class PageEditor : public AppFixture {
 protected:
@@ -42,16 +29,13 @@ protected:
         PutCaret(caret);
     }
     static void PutCaret(Caret caret) {
-        Form1->Area().SetSelStart(Form1->Area().LineIndex(caret.line) + caret.column);
+        Form1->Area().SetSelStart(page_lines::OffsetOf(Form1->Area(), caret));
     }
     // Lines of the mirror and of the widget, and the widget's caret.
     static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
-        MemoEditingArea& area = Form1->Area();
-        EXPECT_EQ(area.Mirror().AllLines(), lines);
+        EXPECT_EQ(Form1->Area().Mirror().AllLines(), lines);
         ExpectMirrorInStep();
-        const int line = area.LineFromChar(area.SelStart());
-        EXPECT_EQ(line, caret.line) << "caret line";
-        EXPECT_EQ(area.SelStart() - area.LineIndex(line), caret.column) << "caret column";
+        EXPECT_EQ(page_lines::CaretOf(Form1->Area()), caret);
     }
     static void Undo() { QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier); }
     static void Redo() {

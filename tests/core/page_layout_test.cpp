@@ -2,38 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "layout_reference.h"
 #include "memory_editing_area.h"
+#include "page_lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using page_lines::Caret;
+using page_lines::Cat;
+using page_lines::Lines;
+using page_lines::Numbered;
+using page_lines::S;
 
-const std::string S(20, '-');                      // the separator line
 const std::string W = "aaaa bbbb cccc dddd eeee";  // 24 characters, spaces at 5, 10, 15, 20
-
-// "l0", "l1", ... as page filler.
-Lines Numbered(int n, const std::string& prefix = "l", int from = 0) {
-    Lines lines;
-    for (int i = from; i < from + n; ++i) lines.push_back(prefix + std::to_string(i));
-    return lines;
-}
-
-Lines Cat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-struct Caret {
-    int line;
-    int column;
-};
 
 // `lines` are all lines of the area: a final "" is the uncounted line behind a
 // final line break.
@@ -52,15 +37,13 @@ void PrintTo(const Case& c, std::ostream* os) {
 palvero::MemoryEditingArea AreaWith(const Lines& lines, Caret caret) {
     palvero::MemoryEditingArea area;
     area.SetAllLines(lines);
-    area.SetSelStart(area.LineIndex(caret.line) + caret.column);
+    area.SetSelStart(page_lines::OffsetOf(area, caret));
     return area;
 }
 
 void ExpectTextAndCaret(const palvero::MemoryEditingArea& area, const Lines& lines, Caret caret) {
     EXPECT_EQ(area.AllLines(), lines);
-    const int line = area.LineFromChar(area.SelStart());
-    EXPECT_EQ(line, caret.line) << "caret line";
-    EXPECT_EQ(area.SelStart() - area.LineIndex(line), caret.column) << "caret column";
+    EXPECT_EQ(page_lines::CaretOf(area), caret);
 }
 
 // The lines after a wrap on line 2 of page 0 pushed everything down by one:
