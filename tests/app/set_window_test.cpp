@@ -1,6 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "file_size_limit.h"
 #include "app_fixture.h"
 
 namespace {
@@ -244,25 +242,6 @@ TEST_F(SetWindowTest, RefusedWithNothingWrittenAnywhere) {
     EXPECT_EQ(Bytes("Zestawy/00a.b.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
 }
 
-// A file-size limit stands in for a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 TEST_F(SetWindowTest, EntryThatDoesNotFitLeavesNoTrace) {
     Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));

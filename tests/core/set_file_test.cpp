@@ -1,8 +1,6 @@
 #include "set_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "zero_filled.h"
 
 namespace {
@@ -141,25 +140,6 @@ TEST_F(SetFileStreamTest, EachAppendIsOnDiskBeforeItReturns) {
     EXPECT_EQ(ReadBytes(path), "<T>\r\r\n00001;002;\r\r\n");
 }
 
-// A file-size limit makes the disk "full" part-way through an entry.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 TEST_F(SetFileStreamTest, FailedAppendLeavesNoPartOfIt) {
     palvero::SetFileStream file;
