@@ -63,8 +63,10 @@ QToolButton* TForm1::CreateSpeedButton(int left, const QString& hint, const QStr
     button->setAutoRaise(true);
     button->setToolTip(hint);
     button->setAccessibleName(hint);
-    // Like a speed button it never takes the focus from the editing area.
-    button->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus in the editing area, as a speed button does;
+    // Tab still reaches the button, so clearing and repairing, which have no
+    // menu item, work from the keyboard too.
+    button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QToolButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
     return button;
 }
