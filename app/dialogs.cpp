@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -62,7 +64,14 @@ private:
     }
 
     static QString RunFileDialog(QFileDialog& dialog) {
-        if (dialog.exec() != QDialog::Accepted) return QString();
+        const int result = dialog.exec();
+        // A name typed with its folder can leave the name field's completion
+        // list open after the dialog has closed, where it would take the
+        // operator's next key.
+        for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+            if (completer->popup()) completer->popup()->hide();
+        }
+        if (result != QDialog::Accepted) return QString();
         const QStringList files = dialog.selectedFiles();
         return files.isEmpty() ? QString() : files.first();
     }
