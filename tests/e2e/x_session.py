@@ -1,0 +1,179 @@
+"""A virtual X screen with a keyboard and a window manager, for driving the
+program as an operator would: Xvfb, the Polish keyboard layout, openbox, and
+xdotool for real key and mouse events. Every process started here is ended
+when the session closes."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# Skip rather than fail where the tools are missing; CTest reads this code.
+SKIP = 77
+TOOLS = ("Xvfb", "xdotool", "openbox", "setxkbmap")
+
+
+class Timeout(Exception):
+    pass
+
+
+def missing_tools():
+    return [tool for tool in TOOLS if shutil.which(tool) is None]
+
+
+def wait_until(what, condition, timeout=30.0, interval=0.05):
+    """Polls until condition() gives a true value and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class XSession:
+    def __init__(self, width=1280, height=1024):
+        self.work = tempfile.mkdtemp(prefix="palvero-x-")
+        self.processes = []
+        self.env = dict(os.environ)
+        # xdotool types Polish letters only in a UTF-8 locale.
+        self.env["LC_ALL"] = "C.UTF-8"
+        self.env.pop("LANGUAGE", None)
+        try:
+            self._start_server(width, height)
+            self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    def _spawn(self, args, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(args, env=kwargs.pop("env", self.env),
+                                   start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start_server(self, width, height):
+        # -displayfd picks a free display, so the session runs beside other X
+        # servers; -noreset keeps the keyboard layout when a client leaves.
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     "%dx%dx24" % (width, height), "-dpi", "96", "-noreset",
+                     "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        wait_until("the X server", lambda: self.run_ok(["xdotool", "getdisplaygeometry"]))
+        # Without the Polish layout xdotool drops letters it has no key for.
+        self.run(["setxkbmap", "pl"])
+
+    def _start_window_manager(self):
+        # Without a window manager the focus is lost when a dialog closes.
+        ready = os.path.join(self.work, "wm-ready")
+        self._spawn(["openbox", "--startup", "touch " + ready])
+        wait_until("the window manager", lambda: os.path.exists(ready))
+
+    def start_program(self, args, cwd, extra_env=None):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        log = open(os.path.join(self.work, "program.log"), "wb")
+        return self._spawn(args, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def program_log(self):
+        path = os.path.join(self.work, "program.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as log:
+            return log.read().decode("utf-8", "replace")
+
+    def run(self, args):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True,
+                              text=True, timeout=60).stdout
+
+    def run_ok(self, args):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
+        return result.returncode == 0 and (result.stdout or True)
+
+    # Windows and focus.
+
+    def find_windows(self, name):
+        """The visible windows whose title matches the regular expression."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                env=self.env, capture_output=True, text=True, timeout=60)
+        return [int(w) for w in result.stdout.split()]
+
+    def wait_window(self, name, timeout=30.0):
+        return wait_until("a window named " + name, lambda: self.find_windows(name)[:1],
+                          timeout)[0]
+
+    def focused(self):
+        result = subprocess.run(["xdotool", "getwindowfocus"], env=self.env,
+                                capture_output=True, text=True, timeout=60)
+        try:
+            return int(result.stdout.strip())
+        except ValueError:
+            return None
+
+    def window_name(self, window):
+        result = subprocess.run(["xdotool", "getwindowname", str(window)], env=self.env,
+                                capture_output=True, text=True, timeout=60)
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def wait_focus(self, window, timeout=30.0):
+        wait_until("the focus on window %d" % window, lambda: self.focused() == window, timeout)
+
+    def wait_focus_away(self, windows, timeout=30.0):
+        """Waits for a window other than those given to take the focus (a
+        dialog that has just opened) and returns it."""
+        def other():
+            focus = self.focused()
+            return focus if focus and focus not in windows else None
+        return wait_until("a new window to take the focus", other, timeout)
+
+    def activate(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)])
+        self.wait_focus(window)
+
+    # Keyboard and mouse. Enter is "\r": a "\n" arrives as Linefeed, which
+    # Qt does not take for Return.
+
+    def type(self, text, delay_ms=15):
+        self.run(["xdotool", "type", "--delay", str(delay_ms), text])
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--delay", "40"] + list(keys))
+
+    def click(self, window, x, y):
+        """Clicks the left button at a point given in the window's own
+        coordinates."""
+        self.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y),
+                  "click", "1"])
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
