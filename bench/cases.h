@@ -1,0 +1,28 @@
+#pragma once
+
+// The names of the cases; bench/run pairs each of ours with its baseline by
+// these names. Each is registered at every size as "<name>/<lines>".
+inline constexpr char kKeyPalvero[] = "KeyPress/Palvero";
+inline constexpr char kKeyBare[] = "KeyPress/BareWidget";
+inline constexpr char kWrapPalvero[] = "KeyWrap/Palvero";
+inline constexpr char kWrapBare[] = "KeyWrap/BareWidget";
+inline constexpr char kNewPagePalvero[] = "KeyNewPage/Palvero";
+inline constexpr char kNewPageBare[] = "KeyNewPage/BareWidget";
+inline constexpr char kRepairCore[] = "RepairCore/Palvero";
+inline constexpr char kRepairWindow[] = "RepairWindow/Palvero";
+inline constexpr char kFold[] = "Repair/Fold";
+inline constexpr char kOpenPalvero[] = "Open/Palvero";
+inline constexpr char kOpenBare[] = "Open/BareWidget";
+inline constexpr char kSavePalvero[] = "Save/Palvero";
+inline constexpr char kSavePlain[] = "Save/PlainWrite";
+inline constexpr char kMemoryPalvero[] = "Memory/Palvero";
+inline constexpr char kMemoryBare[] = "Memory/BareWidget";
+
+void RegisterCoreCases(int lines);
+void RegisterWindowCases(int lines);
+void RegisterMemoryCases(int lines);
+
+// The child process of a memory case: loads the file as the window or the
+// bare widget would and prints its peak resident memory. `what` is "window"
+// or "bare".
+int MeasureMemory(const char* what, const char* path);

@@ -1,0 +1,64 @@
+// The formatting repair in the core, on a text in which every line needs
+// work, beside `fold -s -w 21` re-wrapping the same bytes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+#include "bench_support.h"
+#include "bench_texts.h"
+#include "cases.h"
+#include "memory_editing_area.h"
+#include "page_layout.h"
+
+extern char** environ;
+
+namespace {
+
+void RepairInCore(benchmark::State& state, int lines) {
+    const std::vector<std::string>& text = CachedUnwrapped(lines);
+    for (auto _ : state) {
+        auto area = std::make_unique<palvero::MemoryEditingArea>();
+        area->SetAllLines(text);
+        bool repairInProgress = false;
+        TimeIteration(state, [&] { palvero::RepairFormatting(*area, repairInProgress); });
+        benchmark::DoNotOptimize(area->Count());
+        area.reset();
+    }
+}
+
+// Runs fold with the file as its input and its output thrown away; the time
+// includes starting the process, under a millisecond.
+void Fold(const std::string& input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char fold[] = "fold";
+    char wordBoundaries[] = "-s";
+    char width[] = "-w";
+    char twentyOne[] = "21";
+    char* argv[] = {fold, wordBoundaries, width, twentyOne, nullptr};
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, "fold", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("fold failed");
+    }
+}
+
+void FoldSameBytes(benchmark::State& state, int lines) {
+    const std::string input = ScratchFolder() + "/unwrapped-" + std::to_string(lines) + ".txt";
+    WriteFileBytes(input, JoinWithLineFeeds(CachedUnwrapped(lines)));
+    for (auto _ : state) TimeIteration(state, [&] { Fold(input); });
+}
+
+}  // namespace
+
+void RegisterCoreCases(int lines) {
+    RegisterCase(kRepairCore, lines, RepairInCore);
+    RegisterCase(kFold, lines, FoldSameBytes);
+}

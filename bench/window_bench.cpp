@@ -1,0 +1,271 @@
+// The main window doing what the operator does on a huge text, each case
+// beside a bare QPlainTextEdit (or a plain write) doing the same in the same
+// run: typing on the last page, repairing, opening and saving.
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cstdio>
+
+#include "bench_support.h"
+#include "bench_texts.h"
+#include "cases.h"
+#include "form1.h"
+#include "memo.h"
+#include "memo_editing_area.h"
+#include "page_geometry.h"
+#include "page_text_file.h"
+#include "window_support.h"
+#include "windows.h"
+
+namespace {
+
+const char kLaidOut[] = "laid-out";
+
+// Counts the paint events a widget gets, to show that every key was painted.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* widget_;
+};
+
+// How the end of the laid-out text is changed so that the next key does the
+// work of the case, and what that key does to the line count in the window.
+struct KeyCase {
+    int first = 0;  // the first line replaced
+    int count = 0;  // how many lines are replaced
+    std::vector<std::string> tail;
+    int linesAdded = 0;
+    int lastCaretPage = 0;  // the page of the key accepted before
+};
+
+enum class KeyKind { Plain, Wrap, NewPage };
+
+KeyCase MakeKeyCase(KeyKind kind, int lines) {
+    KeyCase keyCase;
+    switch (kind) {
+        case KeyKind::Plain:
+            keyCase.first = lines;
+            keyCase.lastCaretPage = palvero::PageOfLine(lines - 1);
+            break;
+        case KeyKind::Wrap:
+            // 23 characters on the last line: the pass wraps it before the key.
+            keyCase.first = lines - 1;
+            keyCase.count = 1;
+            keyCase.tail = {"ala ma kota i psa rzeka"};
+            keyCase.linesAdded = 1;
+            keyCase.lastCaretPage = palvero::PageOfLine(lines - 1);
+            break;
+        case KeyKind::NewPage: {
+            // A character typed on a separator position ends the text: the
+            // next key's pass puts the separator in front of it, which moves
+            // the caret to a new page and so runs the repair.
+            int separator = lines - 1;
+            while (!palvero::IsSeparatorPosition(separator)) --separator;
+            keyCase.first = separator;
+            keyCase.count = lines - separator;
+            keyCase.tail = {"a"};
+            keyCase.linesAdded = 1;
+            keyCase.lastCaretPage = palvero::PageOfLine(separator);
+            break;
+        }
+    }
+    return keyCase;
+}
+
+std::vector<std::string> Slice(const std::vector<std::string>& lines, int first, int count) {
+    return {lines.begin() + first, lines.begin() + first + count};
+}
+
+void ReplaceBareLines(int first, int count, const std::vector<std::string>& lines) {
+    QTextDocument* document = BareWidget()->document();
+    if (count == 0 && lines.empty()) return;
+    QTextCursor cursor(document);
+    const bool toEnd = first + count >= document->blockCount();
+    QString text = JoinForWidget(lines);
+    if (first >= document->blockCount()) {
+        cursor.movePosition(QTextCursor::End);
+        text.prepend(QChar(u'\n'));
+    } else {
+        cursor.setPosition(document->findBlockByNumber(first).position());
+        if (toEnd) {
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(document->findBlockByNumber(first + count).position(),
+                               QTextCursor::KeepAnchor);
+            text += QChar(u'\n');
+        }
+    }
+    cursor.insertText(text);
+}
+
+void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
+    const std::vector<std::string>& text = CachedLaidOut(lines);
+    const KeyCase keyCase = MakeKeyCase(kind, lines);
+    ShowInWindow(kLaidOut, text);
+    MemoEditingArea& area = Form1->Area();
+    if (!keyCase.tail.empty()) area.ReplaceLines(keyCase.first, keyCase.count, keyCase.tail);
+    // Undo must take back the key alone, never merged with the set-up.
+    Form1->Memo1->document()->clearUndoRedoStacks();
+    const int count = area.Count();
+    PaintCounter paints(Form1->Memo1->viewport());
+    for (auto _ : state) {
+        area.SetSelStart(area.Mirror().TextLength());
+        Form1->LastCaretPage = keyCase.lastCaretPage;
+        Settle();
+        TimeIteration(state, [&] {
+            PressAndRelease(Form1->Memo1, u'a');
+            Settle();
+        });
+        if (area.Count() != count + keyCase.linesAdded ||
+            area.Strings(area.Count() - 1).back() != 'a') {
+            state.SkipWithError("the key did not do the case's work");
+            break;
+        }
+        Form1->Memo1->undo();
+    }
+    state.counters["paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
+    if (!keyCase.tail.empty()) {
+        area.ReplaceLines(keyCase.first, static_cast<int>(keyCase.tail.size()),
+                          Slice(text, keyCase.first, keyCase.count));
+    }
+    if (area.Mirror().AllLines() != text) {
+        ForgetWindowText();
+        state.SkipWithError("the text did not come back");
+    }
+}
+
+void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
+    const std::vector<std::string>& text = CachedLaidOut(lines);
+    const KeyCase keyCase = MakeKeyCase(kind, lines);
+    ShowInBare(kLaidOut, text);
+    QPlainTextEdit* bare = BareWidget();
+    ReplaceBareLines(keyCase.first, keyCase.count, keyCase.tail);
+    bare->document()->clearUndoRedoStacks();
+    const int count = bare->document()->blockCount();
+    PaintCounter paints(bare->viewport());
+    for (auto _ : state) {
+        bare->moveCursor(QTextCursor::End);
+        Settle();
+        TimeIteration(state, [&] {
+            PressAndRelease(bare, u'a');
+            Settle();
+        });
+        if (bare->document()->blockCount() != count || !bare->document()->lastBlock().text().endsWith(u'a')) {
+            state.SkipWithError("the key did not do the case's work");
+            break;
+        }
+        bare->undo();
+    }
+    state.counters["paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
+    ReplaceBareLines(keyCase.first, static_cast<int>(keyCase.tail.size()),
+                     Slice(text, keyCase.first, keyCase.count));
+    if (bare->document()->blockCount() != lines) {
+        ForgetBareText();
+        state.SkipWithError("the text did not come back");
+    }
+}
+
+void RepairInWindow(benchmark::State& state, int lines) {
+    const std::vector<std::string>& text = CachedUnwrapped(lines);
+    for (auto _ : state) {
+        ForgetWindowText();
+        ShowInWindow("unwrapped", text);
+        TimeIteration(state, [&] {
+            Form1->SpeedButton5Click();
+            Settle();
+        });
+        if (Form1->Area().Count() <= lines) state.SkipWithError("nothing was repaired");
+    }
+    ForgetWindowText();
+}
+
+void OpenInWindow(benchmark::State& state, int lines) {
+    const QString path = QString::fromStdString(PageFileOf(lines));
+    EnsureWindows();
+    for (auto _ : state) {
+        WindowDialogs().fileName = path;
+        WindowDialogs().lastError.clear();
+        TimeIteration(state, [&] {
+            Form1->SpeedButton2Click();
+            Settle();
+        });
+        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != lines) {
+            state.SkipWithError("the file did not open");
+        }
+    }
+    ForgetWindowText();
+}
+
+void OpenInBare(benchmark::State& state, int lines) {
+    const QString path = QString::fromStdString(PlainFileOf(lines));
+    QPlainTextEdit* bare = BareWidget();
+    for (auto _ : state) {
+        TimeIteration(state, [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return;
+            bare->setPlainText(QString::fromLatin1(file.readAll()));
+            Settle();
+        });
+        if (bare->document()->blockCount() != lines + 1) state.SkipWithError("nothing was read");
+    }
+    ForgetBareText();
+}
+
+const QString kSaved = QStringLiteral("Plik został zapisany we wskazanej lokalizacji.");
+
+void SaveInWindow(benchmark::State& state, int lines) {
+    ShowInWindow(kLaidOut, CachedLaidOut(lines));
+    const QString target = QString::fromStdString(ScratchFolder() + "/saved.txt");
+    for (auto _ : state) {
+        WindowDialogs().fileName = target;
+        WindowDialogs().lastMessage.clear();
+        TimeIteration(state, [&] {
+            Form1->SpeedButton1Click();
+            Settle();
+        });
+        if (WindowDialogs().lastMessage != kSaved) state.SkipWithError("the file was not saved");
+    }
+}
+
+void SavePlainWrite(benchmark::State& state, int lines) {
+    const std::string bytes = palvero::PageTextFileBytes(CachedLaidOut(lines));
+    const std::string target = ScratchFolder() + "/written.txt";
+    for (auto _ : state) {
+        bool written = false;
+        TimeIteration(state, [&] {
+            std::FILE* file = std::fopen(target.c_str(), "wb");
+            if (!file) return;
+            written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            written = std::fclose(file) == 0 && written;
+        });
+        if (!written) state.SkipWithError("the file was not written");
+    }
+}
+
+}  // namespace
+
+void RegisterWindowCases(int lines) {
+    RegisterCase(kKeyPalvero, lines, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Plain); });
+    RegisterCase(kKeyBare, lines, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Plain); });
+    RegisterCase(kWrapPalvero, lines, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Wrap); });
+    RegisterCase(kWrapBare, lines, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Wrap); });
+    RegisterCase(kNewPagePalvero, lines,
+                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::NewPage); });
+    RegisterCase(kNewPageBare, lines,
+                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::NewPage); });
+    RegisterCase(kSavePalvero, lines, SaveInWindow);
+    RegisterCase(kSavePlain, lines, SavePlainWrite);
+    RegisterCase(kOpenPalvero, lines, OpenInWindow);
+    RegisterCase(kOpenBare, lines, OpenInBare);
+    RegisterCase(kRepairWindow, lines, RepairInWindow);
+}

@@ -1,0 +1,122 @@
+#include "window_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include "bench_support.h"
+#include "bench_texts.h"
+#include "form1.h"
+#include "memo.h"
+#include "memo_editing_area.h"
+#include "page_text_file.h"
+#include "startup.h"
+#include "text_conversion.h"
+#include "windows.h"
+
+BenchDialogs& WindowDialogs() {
+    static BenchDialogs dialogs;
+    return dialogs;
+}
+
+void EnsureWindows() {
+    if (Form1) return;
+    SetDialogs(&WindowDialogs());
+    if (!CreateWindows()) throw std::runtime_error("the windows could not be created");
+    Form1->show();
+    Form1->activateWindow();
+    Form1->Memo1->setFocus();
+    Settle();
+}
+
+QPlainTextEdit* BareWidget() {
+    static QPlainTextEdit* widget = [] {
+        auto* edit = new QPlainTextEdit;
+        edit->setFont(EditingAreaFont());
+        // The editing area's size and wrapping, so that both paint alike.
+        edit->resize(561, 409);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit->show();
+        Settle();
+        return edit;
+    }();
+    return widget;
+}
+
+namespace {
+
+std::string& WindowTextId() {
+    static std::string id;
+    return id;
+}
+
+std::string& BareTextId() {
+    static std::string id;
+    return id;
+}
+
+}  // namespace
+
+QString JoinForWidget(const std::vector<std::string>& lines) {
+    QString text;
+    std::size_t size = lines.size();
+    for (const std::string& line : lines) size += line.size();
+    text.reserve(static_cast<qsizetype>(size));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += QChar(u'\n');
+        text += FromWindows1250(lines[i]);
+    }
+    return text;
+}
+
+void ShowInWindow(const std::string& id, const std::vector<std::string>& lines) {
+    EnsureWindows();
+    if (WindowTextId() != id) {
+        Form1->Area().SetAllLines(lines);
+        WindowTextId() = id;
+    }
+    Form1->CurrentFileName = QStringLiteral("bench.txt");
+    Settle();
+}
+
+void ShowInBare(const std::string& id, const std::vector<std::string>& lines) {
+    if (BareTextId() != id) {
+        BareWidget()->setPlainText(JoinForWidget(lines));
+        BareTextId() = id;
+    }
+    Settle();
+}
+
+void ForgetWindowText() { WindowTextId().clear(); }
+void ForgetBareText() { BareTextId().clear(); }
+
+void PressAndRelease(QWidget* widget, QChar character) {
+    const int key = character == u'\r' ? int(Qt::Key_Return) : int(character.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(widget, &release);
+}
+
+void Settle() { QApplication::processEvents(); }
+
+std::string PageFileOf(int lines) {
+    const std::string path = ScratchFolder() + "/page-" + std::to_string(lines) + ".txt";
+    if (!QFile::exists(QString::fromStdString(path))) {
+        WriteFileBytes(path, palvero::PageTextFileBytes(CachedLaidOut(lines)));
+    }
+    return path;
+}
+
+std::string PlainFileOf(int lines) {
+    const std::string path = ScratchFolder() + "/plain-" + std::to_string(lines) + ".txt";
+    if (!QFile::exists(QString::fromStdString(path))) {
+        WriteFileBytes(path, JoinWithLineFeeds(CachedLaidOut(lines)));
+    }
+    return path;
+}
+
