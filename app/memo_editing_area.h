@@ -16,7 +16,7 @@ class QTextDocument;
 // every read goes to the mirror. Only the caret is read from the widget.
 class MemoEditingArea : public QObject, public palvero::EditingArea {
     Q_OBJECT
-public:
+  public:
     explicit MemoEditingArea(QPlainTextEdit* widget);
 
     int Count() const override { return mirror_.Count(); }
@@ -32,6 +32,9 @@ public:
     int AllLinesCount() const override { return mirror_.AllLinesCount(); }
     void ReplaceLines(int first, int count, std::vector<std::string> lines) override;
     void SetAllLines(std::vector<std::string> lines) override;
+    // Kept by the mirror, which every edit reaches, the operator's included.
+    int CheckedPrefix() const override { return mirror_.CheckedPrefix(); }
+    void SetCheckedPrefix(int lines) override { mirror_.SetCheckedPrefix(lines); }
 
     const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
     // Reads the whole document back (slow); for checks that the mirror holds
@@ -44,7 +47,7 @@ public:
     void RunAsOneEdit(const std::function<void()>& programEdits,
                       const std::function<void()>& applyKey = {});
 
-private:
+  private:
     class ProgramEdit;
     void OnContentsChange(int position, int charsRemoved, int charsAdded);
     // Position in the document (one per line break) of the start of a line.

@@ -15,7 +15,8 @@ namespace {
 
 struct Scratch {
     Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "palvero-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "palvero-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
         path = pattern;
     }
@@ -42,8 +43,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 benchmark::internal::Benchmark* RegisterCase(const std::string& name, int lines,
                                              void (*run)(benchmark::State&, int)) {
-    return benchmark::RegisterBenchmark((name + "/" + std::to_string(lines)).c_str(),
-                                        [run, lines](benchmark::State& state) { run(state, lines); })
+    return benchmark::RegisterBenchmark(
+               (name + "/" + std::to_string(lines)).c_str(),
+               [run, lines](benchmark::State& state) { run(state, lines); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }

@@ -9,13 +9,14 @@
 namespace {
 
 // Words in Windows-1250: "łódź" is 0xB3 0xF3 0x64 0x9F.
-const std::array<std::string, 16> kWords = {
-    "ala",  "ma",     "kota",     "\xB3\xF3\x64\x9F", "strona", "tekst", "pies", "morze",
-    "las",  "g\xF3ra", "zielony", "wiatr",            "noc",    "dzie\xF1", "miasto", "rzeka"};
+const std::array<std::string, 16> kWords = {"ala",    "ma",       "kota",    "\xB3\xF3\x64\x9F",
+                                            "strona", "tekst",    "pies",    "morze",
+                                            "las",    "g\xF3ra",  "zielony", "wiatr",
+                                            "noc",    "dzie\xF1", "miasto",  "rzeka"};
 
 // A small deterministic generator: the texts must not change between runs.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed) : state_(seed) {}
     std::uint32_t Next() {
         state_ ^= state_ << 13;
@@ -25,7 +26,7 @@ public:
     }
     int Between(int low, int high) { return low + static_cast<int>(Next() % (high - low + 1)); }
 
-private:
+  private:
     std::uint32_t state_;
 };
 

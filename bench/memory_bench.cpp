@@ -57,7 +57,8 @@ Measured RunChild(const char* what, const std::string& path) {
     std::string output;
     char buffer[256];
     ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
     if (failed != 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||

@@ -25,7 +25,7 @@ const char kLaidOut[] = "laid-out";
 
 // Counts the paint events a widget gets, to show that every key was painted.
 class PaintCounter : public QObject {
-public:
+  public:
     explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
     ~PaintCounter() override { widget_->removeEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -34,7 +34,7 @@ public:
     }
     int paints = 0;
 
-private:
+  private:
     QWidget* widget_;
 };
 
@@ -133,7 +133,8 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
         }
         Form1->Memo1->undo();
     }
-    state.counters["paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
     if (!keyCase.tail.empty()) {
         area.ReplaceLines(keyCase.first, static_cast<int>(keyCase.tail.size()),
                           Slice(text, keyCase.first, keyCase.count));
@@ -160,13 +161,15 @@ void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
             PressAndRelease(bare, u'a');
             Settle();
         });
-        if (bare->document()->blockCount() != count || !bare->document()->lastBlock().text().endsWith(u'a')) {
+        if (bare->document()->blockCount() != count ||
+            !bare->document()->lastBlock().text().endsWith(u'a')) {
             state.SkipWithError("the key did not do the case's work");
             break;
         }
         bare->undo();
     }
-    state.counters["paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
     ReplaceBareLines(keyCase.first, static_cast<int>(keyCase.tail.size()),
                      Slice(text, keyCase.first, keyCase.count));
     if (bare->document()->blockCount() != lines) {
@@ -255,10 +258,14 @@ void SavePlainWrite(benchmark::State& state, int lines) {
 }  // namespace
 
 void RegisterWindowCases(int lines) {
-    RegisterCase(kKeyPalvero, lines, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Plain); });
-    RegisterCase(kKeyBare, lines, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Plain); });
-    RegisterCase(kWrapPalvero, lines, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Wrap); });
-    RegisterCase(kWrapBare, lines, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Wrap); });
+    RegisterCase(kKeyPalvero, lines,
+                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Plain); });
+    RegisterCase(kKeyBare, lines,
+                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Plain); });
+    RegisterCase(kWrapPalvero, lines,
+                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Wrap); });
+    RegisterCase(kWrapBare, lines,
+                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Wrap); });
     RegisterCase(kNewPagePalvero, lines,
                  [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::NewPage); });
     RegisterCase(kNewPageBare, lines,

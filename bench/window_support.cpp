@@ -91,8 +91,12 @@ void ShowInBare(const std::string& id, const std::vector<std::string>& lines) {
     Settle();
 }
 
-void ForgetWindowText() { WindowTextId().clear(); }
-void ForgetBareText() { BareTextId().clear(); }
+void ForgetWindowText() {
+    WindowTextId().clear();
+}
+void ForgetBareText() {
+    BareTextId().clear();
+}
 
 void PressAndRelease(QWidget* widget, QChar character) {
     const int key = character == u'\r' ? int(Qt::Key_Return) : int(character.toUpper().unicode());
@@ -102,7 +106,9 @@ void PressAndRelease(QWidget* widget, QChar character) {
     QApplication::sendEvent(widget, &release);
 }
 
-void Settle() { QApplication::processEvents(); }
+void Settle() {
+    QApplication::processEvents();
+}
 
 std::string PageFileOf(int lines) {
     const std::string path = ScratchFolder() + "/page-" + std::to_string(lines) + ".txt";
@@ -119,4 +125,3 @@ std::string PlainFileOf(int lines) {
     }
     return path;
 }
-

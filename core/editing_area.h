@@ -19,7 +19,7 @@ namespace palvero {
 // "All lines" below means the counted lines plus the uncounted empty one, if
 // there is one: the number of line breaks plus one.
 class EditingArea {
-public:
+  public:
     virtual ~EditingArea() = default;
 
     // Lines.Count
@@ -60,6 +60,14 @@ public:
     // Replaces the whole text; `lines` are all lines, an empty list meaning an
     // empty text. The caret goes to 0.
     virtual void SetAllLines(std::vector<std::string> lines) = 0;
+
+    // A note kept for the layout pass: lines [0, CheckedPrefix()) were found
+    // to need nothing and no edit has touched them since, because every edit
+    // lowers the note to the first line it changes. The pass reads on from
+    // there, so a key at the end of a long text costs no scan of all the text
+    // in front of it. An area that keeps no note says 0.
+    virtual int CheckedPrefix() const { return 0; }
+    virtual void SetCheckedPrefix(int lines) { static_cast<void>(lines); }
 
     // Lines.Add: the same as Insert(Count(), s).
     void Add(const std::string& s) { Insert(Count(), s); }

@@ -53,7 +53,9 @@ void MemoryEditingArea::Delete(int i) {
     caret_ = start;
 }
 
-void MemoryEditingArea::Clear() { SetAllLines({}); }
+void MemoryEditingArea::Clear() {
+    SetAllLines({});
+}
 
 void MemoryEditingArea::SetSelStart(int offset) {
     offset = std::clamp(offset, 0, TextLength());
@@ -146,7 +148,12 @@ void MemoryEditingArea::EnsureStarts(int upToLine) const {
     validStarts_ = upToLine;
 }
 
+void MemoryEditingArea::SetCheckedPrefix(int lines) {
+    checkedPrefix_ = std::clamp(lines, 0, Count());
+}
+
 void MemoryEditingArea::Invalidate(int fromLine) {
+    checkedPrefix_ = std::min(checkedPrefix_, std::max(fromLine, 0));
     validStarts_ = std::min(validStarts_, std::max(fromLine, 0));
     validStarts_ = std::min(validStarts_, static_cast<int>(lines_.size()));
 }

@@ -10,7 +10,7 @@ namespace palvero {
 // The editing area held in memory: the page logic's model, and the line
 // mirror that the window keeps in step with its widget.
 class MemoryEditingArea : public EditingArea {
-public:
+  public:
     MemoryEditingArea();
 
     int Count() const override;
@@ -26,6 +26,8 @@ public:
     int AllLinesCount() const override { return static_cast<int>(lines_.size()); }
     void ReplaceLines(int first, int count, std::vector<std::string> lines) override;
     void SetAllLines(std::vector<std::string> lines) override;
+    int CheckedPrefix() const override { return checkedPrefix_; }
+    void SetCheckedPrefix(int lines) override;
 
     const std::vector<std::string>& AllLines() const { return lines_; }
     // The whole text with CR LF line breaks.
@@ -36,15 +38,17 @@ public:
     // QTextDocument counts it.
     int LineFromSingleBreakPosition(int position) const;
 
-private:
+  private:
     // Offset of the start of each line; valid for lines [0, validStarts_).
     void EnsureStarts(int upToLine) const;
+    // Every edit calls this with the first line whose text or index changes.
     void Invalidate(int fromLine);
 
     std::vector<std::string> lines_;
     int caret_ = 0;
     mutable std::vector<int> starts_;
     mutable int validStarts_ = 0;
+    int checkedPrefix_ = 0;
 };
 
 }  // namespace palvero

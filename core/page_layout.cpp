@@ -56,12 +56,13 @@ struct Pass {
 
 // The layout pass over `count` counted lines read through `lineAt`. It keeps
 // going where the line-by-line pass would: a line moved down or a tail is the
-// next one examined, so it is held back and examined at the next index.
+// next one examined, so it is held back and examined at the next index. Lines
+// in front of `checked` are known to need nothing and are not read.
 template <typename LineAt>
-Pass RunPass(int count, bool endsWithBreak, LineAt lineAt) {
+Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0) {
     Pass pass;
     pass.endsWithBreak = endsWithBreak;
-    int first = 0;
+    int first = checked;
     while (first < count && !PassChanges(first, lineAt(first))) ++first;
     if (first == count) return pass;
     pass.first = first;
@@ -135,13 +136,23 @@ void PlaceCaretBehindLine(EditingArea& area, int line) {
 
 void LayoutPages(EditingArea& area) {
     const int count = area.Count();
-    const Pass pass = RunPass(count, area.AllLinesCount() > count,
-                              [&area](int i) -> const std::string& { return area.Strings(i); });
-    if (pass.first < 0) return;
+    // Whether a line needs the pass depends on its text and index alone, and
+    // the lines in front of the area's note have kept both since a pass found
+    // them in order: the first change cannot lie among them.
+    const Pass pass = RunPass(
+        count, area.AllLinesCount() > count,
+        [&area](int i) -> const std::string& { return area.Strings(i); },
+        std::min(area.CheckedPrefix(), count));
+    if (pass.first < 0) {
+        area.SetCheckedPrefix(count);
+        return;
+    }
     std::vector<std::string_view> lines(pass.lines.begin(), pass.lines.end());
     if (pass.endsWithBreak) lines.emplace_back();
     ReplaceChangedLines(area, pass.first, lines);
     PlaceCaretBehindLine(area, pass.lastChange + 1);
+    // Every line a pass writes is one that the pass leaves alone.
+    area.SetCheckedPrefix(area.Count());
 }
 
 void RepairFormatting(EditingArea& area, bool& repairInProgress) {
@@ -175,6 +186,8 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     if (pass.endsWithBreak) lines.emplace_back();
     ReplaceChangedLines(area, 0, lines);
 
+    // The repair ends with a whole pass: nothing is left for the next one.
+    area.SetCheckedPrefix(area.Count());
     const int last = area.Count() - 1;
     if (last < 0) {
         area.SetFocus();

@@ -1,0 +1,69 @@
+// The layout pass skips the lines its last run found in order. In the window
+// the operator's own edits (typing on any page, Enter, Backspace, undo, redo,
+// paste) must reach that note as the program's do.
+#include <QPlainTextEdit>
+#include <random>
+
+#include "../core/layout_reference.h"
+#include "app_fixture.h"
+#include "page_layout.h"
+#include "page_lines.h"
+
+namespace {
+
+using page_lines::Lines;
+using page_lines::S;
+
+class LayoutAfterEdits : public AppFixture {};
+
+TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
+    Form1->CurrentFileName = QStringLiteral("00001.txt");
+    Lines text;
+    for (int i = 0; i < 30; ++i) text.push_back(i % 9 == 8 ? S : "line " + std::to_string(i));
+    Form1->Area().SetAllLines(text);
+    Form1->LayoutPages();
+
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    Memo* memo = Form1->Memo1;
+    for (int step = 0; step < 250; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(pick(0, memo->document()->characterCount() - 1));
+        memo->setTextCursor(cursor);
+        switch (pick(0, 6)) {
+            case 0:
+                Type(memo, QStringLiteral("\r"));
+                break;
+            case 1:
+                Type(memo, QStringLiteral("\b"));
+                break;
+            case 2:
+                memo->undo();
+                break;
+            case 3:
+                memo->redo();
+                break;
+            case 4:
+                memo->insertPlainText(QStringLiteral("wklejony tekst dłuższy niż wiersz\n--"));
+                break;
+            default:
+                Type(memo, QStringLiteral("abc de"));
+                break;
+        }
+        ExpectMirrorInStep();
+
+        palvero::MemoryEditingArea whole;
+        whole.SetAllLines(Form1->Area().ReadDocumentLines());
+        whole.SetSelStart(Form1->Area().SelStart());
+        Form1->LayoutPages();
+        reference::LayoutPages(whole);
+        ASSERT_EQ(Form1->Area().Mirror().AllLines(), whole.AllLines());
+        ASSERT_EQ(Form1->Area().SelStart(), whole.SelStart());
+        ExpectMirrorInStep();
+    }
+}
+
+}  // namespace

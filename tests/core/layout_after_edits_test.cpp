@@ -1,0 +1,127 @@
+// The layout pass skips the lines its last run found in order; these tests
+// hold that skipping to what a pass over the whole text gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "layout_reference.h"
+#include "memory_editing_area.h"
+#include "page_layout.h"
+#include "page_lines.h"
+
+namespace {
+
+using page_lines::Lines;
+using page_lines::S;
+
+// Every edit must lower the note to the first line whose text or index it
+// changes; anything higher lets the pass skip a line that needs work.
+TEST(CheckedPrefix, EveryEditLowersItToTheFirstLineItTouches) {
+    struct Case {
+        const char* name;
+        Lines lines;
+        std::function<void(palvero::MemoryEditingArea&)> edit;
+        int expected;
+    };
+    const Lines six = {"l0", "l1", "l2", "l3", "l4", "l5"};
+    const Lines sixAndBreak = {"l0", "l1", "l2", "l3", "l4", "l5", ""};
+    const std::vector<Case> cases = {
+        {"Insert", six, [](auto& a) { a.Insert(3, "x"); }, 3},
+        {"AppendBehindTheLastLine", six, [](auto& a) { a.Add("x"); }, 6},
+        {"InsertOnTheUncountedLine", sixAndBreak, [](auto& a) { a.Insert(6, "x"); }, 6},
+        {"Delete", six, [](auto& a) { a.Delete(2); }, 2},
+        {"DeleteTheLastLine", six, [](auto& a) { a.Delete(5); }, 5},
+        {"ReplaceLines", six,
+         [](auto& a) {
+             a.ReplaceLines(4, 1, {"x", "y"});
+         },
+         4},
+        {"ReplaceNothingByALine", six, [](auto& a) { a.ReplaceLines(1, 0, {"x"}); }, 1},
+        {"SetAllLines", six,
+         [](auto& a) {
+             a.SetAllLines({"l0", "l1"});
+         },
+         0},
+        {"Clear", six, [](auto& a) { a.Clear(); }, 0},
+        {"CaretMovesOnly", six, [](auto& a) { a.SetSelStart(4); }, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        palvero::MemoryEditingArea area;
+        area.SetAllLines(c.lines);
+        EXPECT_EQ(area.CheckedPrefix(), 0);
+        area.SetCheckedPrefix(100);
+        EXPECT_EQ(area.CheckedPrefix(), 6) << "never past the counted lines";
+        c.edit(area);
+        EXPECT_EQ(area.CheckedPrefix(), c.expected);
+    }
+}
+
+// One area lives through many edits and passes, as the window's does while
+// the operator types; after every step its pass must give exactly what the
+// line-by-line pass gives on a fresh copy of the same text and caret.
+TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
+    std::mt19937 random(7);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto word = [&] {
+        static const Lines words = {
+            "ala", "ma", "kota", "", "---", std::string(23, 'x'), "aaaa bbbb cccc dddd eeee",
+            S,     "-",  "zz"};
+        return words[static_cast<std::size_t>(pick(0, static_cast<int>(words.size()) - 1))];
+    };
+    palvero::MemoryEditingArea area;
+    bool repairing = false;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int all = area.AllLinesCount();
+        const int count = area.Count();
+        switch (pick(0, 9)) {
+            case 0:
+            case 1:
+                area.Insert(pick(0, count), word());
+                break;
+            case 2:
+                if (count > 0) area.Delete(pick(0, count - 1));
+                break;
+            case 3:
+            case 4: {
+                // Typing somewhere: a line grows.
+                const int line = pick(0, all - 1);
+                area.ReplaceLines(line, 1, {area.Strings(line) + " " + word()});
+                break;
+            }
+            case 5: {
+                const int first = pick(0, all - 1);
+                const int n = pick(0, all - first);
+                Lines lines;
+                for (int k = pick(first + n == all ? 1 : 0, 3); k > 0; --k) lines.push_back(word());
+                area.ReplaceLines(first, n, lines);
+                break;
+            }
+            case 6:
+                if (pick(0, 20) == 0) area.SetAllLines({word(), word()});
+                break;
+            case 7:
+                palvero::RepairFormatting(area, repairing);
+                break;
+            default:
+                break;
+        }
+        area.SetSelStart(pick(0, area.TextLength()));
+        palvero::MemoryEditingArea whole;
+        whole.SetAllLines(area.AllLines());
+        whole.SetSelStart(area.SelStart());
+        palvero::LayoutPages(area);
+        reference::LayoutPages(whole);
+        ASSERT_EQ(area.AllLines(), whole.AllLines());
+        ASSERT_EQ(area.SelStart(), whole.SelStart());
+        if (area.AllLinesCount() > 400) area.ReplaceLines(200, area.AllLinesCount() - 200, {"end"});
+    }
+}
+
+}  // namespace
