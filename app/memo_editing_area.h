@@ -16,7 +16,7 @@ class QTextDocument;
 // every read goes to the mirror. Only the caret is read from the widget.
 class MemoEditingArea : public QObject, public palvero::EditingArea {
     Q_OBJECT
-  public:
+public:
     explicit MemoEditingArea(QPlainTextEdit* widget);
 
     int Count() const override { return mirror_.Count(); }
@@ -47,7 +47,7 @@ class MemoEditingArea : public QObject, public palvero::EditingArea {
     void RunAsOneEdit(const std::function<void()>& programEdits,
                       const std::function<void()>& applyKey = {});
 
-  private:
+private:
     class ProgramEdit;
     void OnContentsChange(int position, int charsRemoved, int charsAdded);
     // Position in the document (one per line break) of the start of a line.

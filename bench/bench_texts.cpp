@@ -16,7 +16,7 @@ const std::array<std::string, 16> kWords = {"ala",    "ma",       "kota",    "\x
 
 // A small deterministic generator: the texts must not change between runs.
 class Random {
-  public:
+public:
     explicit Random(std::uint32_t seed) : state_(seed) {}
     std::uint32_t Next() {
         state_ ^= state_ << 13;
@@ -26,7 +26,7 @@ class Random {
     }
     int Between(int low, int high) { return low + static_cast<int>(Next() % (high - low + 1)); }
 
-  private:
+private:
     std::uint32_t state_;
 };
 

@@ -25,7 +25,7 @@ const char kLaidOut[] = "laid-out";
 
 // Counts the paint events a widget gets, to show that every key was painted.
 class PaintCounter : public QObject {
-  public:
+public:
     explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
     ~PaintCounter() override { widget_->removeEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -34,7 +34,7 @@ class PaintCounter : public QObject {
     }
     int paints = 0;
 
-  private:
+private:
     QWidget* widget_;
 };
 

@@ -12,7 +12,7 @@ class QWidget;
 // Answers the window's file dialogs with a name set beforehand and keeps the
 // last message, so that the benchmarks can check what happened.
 class BenchDialogs : public DialogLayer {
-  public:
+public:
     void ShowMessage(QWidget*, const QString& text) override { lastMessage = text; }
     void ShowError(QWidget*, const QString& text) override { lastError = text; }
     bool AskYesNo(QWidget*, const QString&, const QString&, bool) override { return true; }

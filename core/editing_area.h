@@ -19,7 +19,7 @@ namespace palvero {
 // "All lines" below means the counted lines plus the uncounted empty one, if
 // there is one: the number of line breaks plus one.
 class EditingArea {
-  public:
+public:
     virtual ~EditingArea() = default;
 
     // Lines.Count

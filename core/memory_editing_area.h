@@ -10,7 +10,7 @@ namespace palvero {
 // The editing area held in memory: the page logic's model, and the line
 // mirror that the window keeps in step with its widget.
 class MemoryEditingArea : public EditingArea {
-  public:
+public:
     MemoryEditingArea();
 
     int Count() const override;
@@ -38,7 +38,7 @@ class MemoryEditingArea : public EditingArea {
     // QTextDocument counts it.
     int LineFromSingleBreakPosition(int position) const;
 
-  private:
+private:
     // Offset of the start of each line; valid for lines [0, validStarts_).
     void EnsureStarts(int upToLine) const;
     // Every edit calls this with the first line whose text or index changes.
