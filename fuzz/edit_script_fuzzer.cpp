@@ -1,0 +1,279 @@
+// Random edit scripts on the in-memory editing area, each key going through
+// the key handler's steps (the layout pass on the last page, the repair
+// when the caret has moved on to a later page, the pass again) before it is
+// applied at the caret. Every pass, repair and clearing is compared with the
+// line-by-line reference (lines and caret) and must keep every character it
+// is not meant to drop; after every repair the page layout must hold.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "layout_reference.h"
+#include "memory_editing_area.h"
+#include "page_geometry.h"
+#include "page_layout.h"
+
+namespace {
+
+using palvero::MemoryEditingArea;
+using Lines = std::vector<std::string>;
+
+bool StartsWithThreeHyphens(const std::string& s) {
+    return s.rfind("---", 0) == 0;
+}
+
+bool PassesSeparatorTest(const std::string& s) {
+    return s.size() >= static_cast<std::size_t>(palvero::PageWidth) && s[0] == '-';
+}
+
+// The characters a pass or repair must keep, in order: all but spaces
+// (a wrap drops one) and hyphens (separators come and go).
+std::string KeptCharacters(const Lines& lines, int count) {
+    std::string kept;
+    for (int i = 0; i < count; ++i) {
+        for (char c : lines[static_cast<std::size_t>(i)]) {
+            if (c != ' ' && c != '-') kept += c;
+        }
+    }
+    return kept;
+}
+
+std::string KeptCharacters(const MemoryEditingArea& area) {
+    return KeptCharacters(area.AllLines(), area.Count());
+}
+
+void CheckKept(const std::string& before, const MemoryEditingArea& after, const char* what) {
+    const std::string now = KeptCharacters(after);
+    if (now != before) {
+        fuzz::Fail(what, "before \"" + fuzz::Printable(before) + "\"\nafter  \"" +
+                             fuzz::Printable(now) + "\"\n" + fuzz::Printable(after.AllLines()));
+    }
+}
+
+void LayoutPages(MemoryEditingArea& area) {
+    MemoryEditingArea reference = area;
+    const std::string before = KeptCharacters(area);
+    palvero::LayoutPages(area);
+    reference::LayoutPages(reference);
+    fuzz::CheckSameArea(reference, area, "layout pass equals the reference");
+    CheckKept(before, area, "the layout pass keeps every character but spaces and hyphens");
+}
+
+// After a repair. The one way a line other than the separator can begin
+// with "---" is as the tail of a wrap whose break stood in front of three
+// hyphens ("a ---b..."): the removal of such lines came before the pass
+// that made it. Its head, at most 20 characters, is the text line in front
+// of it. Returns whether there is such a tail.
+bool CheckLaidOut(const MemoryEditingArea& area) {
+    const int count = area.Count();
+    bool hyphenTails = false;
+    for (int i = 0; i < count; ++i) {
+        const std::string& s = area.Strings(i);
+        const std::string where =
+            "line " + std::to_string(i) + "\n" + fuzz::Printable(area.AllLines());
+        if (palvero::IsSeparatorPosition(i)) {
+            fuzz::Check(PassesSeparatorTest(s), "every separator position holds a separator",
+                        where);
+        } else {
+            fuzz::Check(s.size() <= 21, "no text line is longer than 21 characters", where);
+        }
+        // A tail that lands on a separator position and begins with a
+        // hyphen passes the separator test and stays there, whatever its
+        // length.
+        if (StartsWithThreeHyphens(s) &&
+            !(palvero::IsSeparatorPosition(i) && s == palvero::kSeparatorLine)) {
+            const int head = palvero::IsSeparatorPosition(i - 1) ? i - 2 : i - 1;
+            fuzz::Check(head >= 0 && area.Strings(head).size() <= 20,
+                        "a line begins with --- only as the tail of a wrap", where);
+            hyphenTails = true;
+        }
+    }
+    const int end =
+        count == 0 ? 0
+                   : area.LineIndex(count - 1) + static_cast<int>(area.Strings(count - 1).size());
+    fuzz::Check(area.SelStart() == end, "the caret stands behind the last line");
+    return hyphenTails;
+}
+
+void RepairFormatting(MemoryEditingArea& area) {
+    MemoryEditingArea reference = area;
+    Lines survivors;
+    for (int i = 0; i < area.Count(); ++i) {
+        if (!StartsWithThreeHyphens(area.Strings(i))) survivors.push_back(area.Strings(i));
+    }
+    bool inProgress = false;
+    palvero::RepairFormatting(area, inProgress);
+    fuzz::Check(!inProgress, "the repair flag is cleared");
+    bool referenceInProgress = false;
+    reference::RepairFormatting(reference, referenceInProgress);
+    fuzz::CheckSameArea(reference, area, "repair equals the reference");
+    CheckKept(KeptCharacters(survivors, static_cast<int>(survivors.size())), area,
+              "the repair keeps every character of the lines it does not remove");
+    const bool hyphenTails = CheckLaidOut(area);
+
+    // A repair while one runs changes nothing.
+    MemoryEditingArea again = area;
+    inProgress = true;
+    palvero::RepairFormatting(again, inProgress);
+    fuzz::CheckSameArea(area, again, "a nested repair changes nothing");
+    // A second repair gives the same text, unless a tail beginning with
+    // "---" is there for it to remove.
+    if (!hyphenTails) {
+        inProgress = false;
+        palvero::RepairFormatting(again, inProgress);
+        fuzz::CheckSameArea(area, again, "a second repair changes nothing");
+    }
+}
+
+void ClearText(MemoryEditingArea& area) {
+    MemoryEditingArea reference = area;
+    palvero::ClearText(area);
+    reference::ClearText(reference);
+    fuzz::CheckSameArea(reference, area, "clearing equals the reference");
+}
+
+// The caret's line and column.
+struct Place {
+    int line;
+    int column;
+};
+
+Place CaretPlace(const MemoryEditingArea& area) {
+    const int line = area.LineFromChar(area.SelStart());
+    return {line, area.SelStart() - area.LineIndex(line)};
+}
+
+// What the control does with a key once the handler is done.
+void ApplyCharacter(MemoryEditingArea& area, char c) {
+    const auto [line, column] = CaretPlace(area);
+    std::string s = area.Strings(line);
+    s.insert(static_cast<std::size_t>(column), 1, c);
+    area.ReplaceLines(line, 1, {s});
+    area.SetSelStart(area.LineIndex(line) + column + 1);
+}
+
+void ApplyEnter(MemoryEditingArea& area) {
+    const auto [line, column] = CaretPlace(area);
+    const std::string& s = area.Strings(line);
+    Lines parts = {s.substr(0, static_cast<std::size_t>(column)),
+                   s.substr(static_cast<std::size_t>(column))};
+    area.ReplaceLines(line, 1, parts);
+    area.SetSelStart(area.LineIndex(line + 1));
+}
+
+void ApplyBackspace(MemoryEditingArea& area) {
+    const auto [line, column] = CaretPlace(area);
+    if (column > 0) {
+        std::string s = area.Strings(line);
+        s.erase(static_cast<std::size_t>(column - 1), 1);
+        area.ReplaceLines(line, 1, {s});
+        area.SetSelStart(area.LineIndex(line) + column - 1);
+    } else if (line > 0) {
+        const std::string& above = area.Strings(line - 1);
+        const int join = static_cast<int>(above.size());
+        area.ReplaceLines(line - 1, 2, {above + area.Strings(line)});
+        area.SetSelStart(area.LineIndex(line - 1) + join);
+    }
+}
+
+class Session {
+  public:
+    explicit Session(MemoryEditingArea& area) : area_(area) {}
+
+    // The key handler's steps, then the key: a character, '\r' or '\b'.
+    void Key(char key) {
+        if (palvero::CaretPageIndex(area_) == palvero::LastPageIndex(area_)) {
+            LayoutPages(area_);
+            if (palvero::CaretPageIndex(area_) > lastCaretPage_) RepairFormatting(area_);
+            LayoutPages(area_);
+        }
+        lastCaretPage_ = palvero::CaretPageIndex(area_);
+        if (key == '\r') {
+            ApplyEnter(area_);
+        } else if (key == '\b') {
+            ApplyBackspace(area_);
+        } else {
+            ApplyCharacter(area_, key);
+        }
+    }
+
+    void Repair() { RepairFormatting(area_); }
+    void Clear() { ClearText(area_); }
+
+  private:
+    MemoryEditingArea& area_;
+    int lastCaretPage_ = 0;
+};
+
+// Typed characters lean on the ones the rules look at.
+char TypedCharacter(FuzzedDataProvider& input) {
+    static const char kFavourites[] = {'a', ' ', '-', '<', 'b', ' ', '-', '\xB3'};
+    const std::uint8_t pick = input.ConsumeIntegral<std::uint8_t>();
+    if (pick < 200) return kFavourites[pick % sizeof kFavourites];
+    const char c = static_cast<char>(input.ConsumeIntegral<std::uint8_t>());
+    return c == '\r' || c == '\n' || c == '\b' ? 'x' : c;
+}
+
+std::string LineWithoutBreaks(FuzzedDataProvider& input, std::size_t maxLength) {
+    std::string s = input.ConsumeRandomLengthString(maxLength);
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    std::replace(s.begin(), s.end(), '\n', '-');
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    MemoryEditingArea area;
+    Lines start(input.ConsumeIntegralInRange<std::size_t>(0, 40));
+    for (std::string& line : start) line = LineWithoutBreaks(input, 48);
+    area.SetAllLines(start);
+    area.SetSelStart(input.ConsumeIntegral<int>());
+
+    Session session(area);
+    for (int step = 0; step < 400 && input.remaining_bytes() > 0; ++step) {
+        switch (input.ConsumeIntegralInRange(0, 15)) {
+            case 0:
+                session.Key('\r');
+                break;
+            case 1:
+                session.Key('\b');
+                break;
+            case 2:  // the caret anywhere, as a click puts it
+                area.SetSelStart(input.ConsumeIntegralInRange(-2, area.TextLength() + 2));
+                break;
+            case 3:  // to the end of the text
+                area.SetSelStart(area.TextLength());
+                break;
+            case 4: {  // one line up or down, at the same column
+                const auto [line, column] = CaretPlace(area);
+                const int target =
+                    std::clamp(line + (input.ConsumeBool() ? 1 : -1), 0, area.AllLinesCount() - 1);
+                area.SetSelStart(area.LineIndex(target) + column);
+                break;
+            }
+            case 5:
+                session.Repair();
+                break;
+            case 6:
+                session.Clear();
+                break;
+            case 7: {  // a run of the same character, as a held key gives
+                const char c = TypedCharacter(input);
+                const int times = input.ConsumeIntegralInRange(1, 30);
+                for (int k = 0; k < times; ++k) session.Key(c);
+                break;
+            }
+            default:
+                session.Key(TypedCharacter(input));
+                break;
+        }
+    }
+    return 0;
+}

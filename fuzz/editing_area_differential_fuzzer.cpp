@@ -1,0 +1,491 @@
+// The same random script on the in-memory editing area and on the window's
+// (the widget offscreen): the program's edits (Insert, Add, Delete, Clear,
+// SetSelStart, ReplaceLines, SetAllLines, the layout pass, the repair and
+// the clearing), alone, in one edit, or run by the key handler before a
+// key; and the operator's own edits, as real key events (characters,
+// Enter, Backspace, Delete, arrows, undo and redo) or through the widget's
+// cursor, as a paste does. After every step both hold the same lines and
+// the same caret, and the window's mirror holds what its document holds.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+#include "error.h"
+#include "error_display.h"
+#include "fuzz_checks.h"
+#include "memo.h"
+#include "memo_editing_area.h"
+#include "memory_editing_area.h"
+#include "page_layout.h"
+#include "text_conversion.h"
+
+namespace {
+
+using palvero::EditingArea;
+using palvero::MemoryEditingArea;
+using Lines = std::vector<std::string>;
+
+// Errors the handlers raise are counted, never shown: a message box would
+// wait for a click.
+class SilentDialogs : public DialogLayer {
+  public:
+    void ShowMessage(QWidget*, const QString&) override {}
+    void ShowError(QWidget*, const QString&) override { ++errors; }
+    bool AskYesNo(QWidget*, const QString&, const QString&, bool) override { return false; }
+    QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+    QString GetOpenFileName(QWidget*) override { return {}; }
+    int errors = 0;
+};
+
+// PALVERO_FUZZ_TRACE=1 prints every step, to read a failing input.
+const bool kTrace = std::getenv("PALVERO_FUZZ_TRACE") != nullptr;
+
+void Trace(const std::string& text) {
+    if (kTrace) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+std::string Bytes(FuzzedDataProvider& input, std::size_t maxLength) {
+    return input.ConsumeRandomLengthString(maxLength);
+}
+
+std::string LineBytes(FuzzedDataProvider& input) {
+    std::string s = Bytes(input, 30);
+    std::replace(s.begin(), s.end(), '\r', '-');
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+Lines SomeLines(FuzzedDataProvider& input, std::size_t most) {
+    Lines lines(input.ConsumeIntegralInRange<std::size_t>(0, most));
+    for (std::string& line : lines) line = LineBytes(input);
+    return lines;
+}
+
+// One program edit, read from the input once and applied to either area.
+struct ProgramEdit {
+    int kind = 0;
+    int index = 0;
+    int count = 0;
+    std::string text;
+    Lines lines;
+
+    static ProgramEdit Read(FuzzedDataProvider& input) {
+        ProgramEdit edit;
+        edit.kind = input.ConsumeIntegralInRange(0, 9);
+        // Mostly valid indices, now and then one just outside.
+        edit.index = input.ConsumeIntegralInRange(-1, 40);
+        edit.count = input.ConsumeIntegralInRange(0, 4);
+        if (edit.kind <= 1) edit.text = LineBytes(input);
+        if (edit.kind == 5 || edit.kind == 6) edit.lines = SomeLines(input, 5);
+        return edit;
+    }
+
+    // Indices scaled to the area as it is, so that most edits land.
+    bool KeepsSelectionWhenIdle() const { return kind == 7 || kind == 9; }
+
+    void Apply(EditingArea& area) const {
+        const int all = area.AllLinesCount();
+        const int at = index < 0 ? -1 : index % (area.Count() + 2);
+        Trace("  edit " + std::to_string(kind) + " at " + std::to_string(at) + " index " +
+              std::to_string(index) + " count " + std::to_string(count) + " text \"" +
+              fuzz::Printable(text) + "\" lines\n" + fuzz::Printable(lines));
+        switch (kind) {
+            case 0:
+                area.Insert(at, text);
+                break;
+            case 1:
+                area.Add(text);
+                break;
+            case 2:
+                area.Delete(at);
+                break;
+            case 3:
+                area.Clear();
+                break;
+            case 4:
+                area.SetSelStart(index * 7 - 3);
+                break;
+            case 5: {
+                const int first = std::clamp(at, 0, all);
+                const int n = std::min(count, all - first);
+                // The one result the interface refuses: no line at all.
+                if (lines.empty() && n == all) return;
+                area.ReplaceLines(first, n, lines);
+                break;
+            }
+            case 6:
+                area.SetAllLines(lines);
+                break;
+            case 7:
+                palvero::LayoutPages(area);
+                break;
+            case 8: {
+                bool inProgress = false;
+                palvero::RepairFormatting(area, inProgress);
+                break;
+            }
+            default:
+                palvero::ClearText(area);
+                break;
+        }
+    }
+};
+
+class Differential {
+  public:
+    Differential() : memo_(new Memo), window_(new MemoEditingArea(memo_)) {
+        SetDialogs(&dialogs_);
+        memo_->resize(561, 400);
+        memo_->show();
+        memo_->onKeyPress = [this](QChar, const std::function<void()>& applyKey) {
+            window_->RunAsOneEdit([this] { ApplyBatch(*window_); }, applyKey);
+        };
+    }
+    ~Differential() {
+        delete memo_;
+        SetDialogs(nullptr);
+    }
+    Differential(const Differential&) = delete;
+    Differential& operator=(const Differential&) = delete;
+
+    void Step(FuzzedDataProvider& input) {
+        const int kind = input.ConsumeIntegralInRange(0, 11);
+        Trace("step " + std::to_string(kind));
+        switch (kind) {
+            case 0:
+            case 1:
+            case 2:
+                ProgramEdits(input);
+                break;
+            case 3:
+            case 4:
+                TypedKey(input);
+                break;
+            case 5:
+                EnterOrBackspace(input);
+                break;
+            case 6:
+                DeleteKey();
+                break;
+            case 7:
+                CaretKey(input);
+                break;
+            case 8:
+                Select(input);
+                break;
+            case 9:
+                Paste(input);
+                break;
+            case 10:
+                Cut();
+                break;
+            default:
+                UndoOrRedo(input);
+                break;
+        }
+        Compare();
+    }
+
+  private:
+    // --- program edits ---
+
+    // One edit alone, or several in one document edit as a handler runs
+    // them. An edit that raises an error must raise it on both sides and
+    // change nothing there.
+    void ProgramEdits(FuzzedDataProvider& input) {
+        batch_.clear();
+        const int n = input.ConsumeIntegralInRange(1, 4);
+        for (int k = 0; k < n; ++k) batch_.push_back(ProgramEdit::Read(input));
+        const bool memoryFailed = !ApplyBatchToMemory();
+        const bool windowFailed =
+            Try([this] { window_->RunAsOneEdit([this] { ApplyBatch(*window_); }); });
+        fuzz::Check(memoryFailed == windowFailed, "both areas refuse the same edit");
+    }
+
+    void ApplyBatch(EditingArea& area) {
+        for (const ProgramEdit& edit : batch_) edit.Apply(area);
+    }
+
+    // The in-memory side, which also follows the window's selection: every
+    // edit removes it, except a layout pass or a clearing that finds
+    // nothing to do.
+    bool ApplyBatchToMemory() {
+        for (const ProgramEdit& edit : batch_) {
+            const Lines lines = memory_.AllLines();
+            const int caret = memory_.SelStart();
+            try {
+                edit.Apply(memory_);
+            } catch (const palvero::Error&) {
+                return false;
+            }
+            if (!edit.KeepsSelectionWhenIdle() || memory_.AllLines() != lines ||
+                memory_.SelStart() != caret) {
+                SetCaret(memory_.SelStart());
+            }
+        }
+        return true;
+    }
+
+    static bool Try(const std::function<void()>& run) {
+        try {
+            run();
+            return false;
+        } catch (const palvero::Error&) {
+            return true;
+        }
+    }
+
+    // --- the operator's keys ---
+
+    void SendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(memo_, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(memo_, &release);
+    }
+
+    // A character key: the key handler's edits first (a batch read from the
+    // input), then the character replaces the selection, unless the edits
+    // failed, which leaves the key unapplied.
+    void TypedKey(FuzzedDataProvider& input) {
+        char c = static_cast<char>(input.ConsumeIntegral<std::uint8_t>());
+        QString text = FromWindows1250(std::string(1, c));
+        // What the widget takes as typed text; other bytes arrive by paste.
+        if (!text[0].isPrint() || c == '\r' || c == '\n') {
+            c = 'a';
+            text = QStringLiteral("a");
+        }
+        KeyWithHandler(input, Qt::Key_A, text, [&] { ReplaceSelection(std::string(1, c)); });
+    }
+
+    void EnterOrBackspace(FuzzedDataProvider& input) {
+        if (input.ConsumeBool()) {
+            KeyWithHandler(input, Qt::Key_Return, QStringLiteral("\r"),
+                           [&] { ReplaceSelection("\n"); });
+        } else {
+            KeyWithHandler(input, Qt::Key_Backspace, QStringLiteral("\b"), [&] {
+                if (anchor_ == position_ && position_ > 0) anchor_ = PreviousOffset(position_);
+                ReplaceSelection("");
+            });
+        }
+    }
+
+    void KeyWithHandler(FuzzedDataProvider& input, int key, const QString& text,
+                        const std::function<void()>& applyKey) {
+        batch_.clear();
+        const int n = input.ConsumeIntegralInRange(0, 2);
+        for (int k = 0; k < n; ++k) batch_.push_back(ProgramEdit::Read(input));
+        const bool failed = !ApplyBatchToMemory();
+        if (!failed) applyKey();
+        const int errorsBefore = dialogs_.errors;
+        SendKey(key, Qt::NoModifier, text);
+        fuzz::Check((dialogs_.errors > errorsBefore) == failed,
+                    "the key handler fails exactly when its edits fail");
+    }
+
+    void DeleteKey() {
+        if (anchor_ == position_ && position_ < memory_.TextLength()) {
+            anchor_ = NextOffset(position_);
+        }
+        ReplaceSelection("");
+        SendKey(Qt::Key_Delete, Qt::NoModifier, QString());
+    }
+
+    void CaretKey(FuzzedDataProvider& input) {
+        const int caret = position_;
+        switch (input.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                // Left and Right with a selection are the widget's business;
+                // they are sent only when there is none.
+                if (anchor_ != caret) return;
+                SetCaret(caret > 0 ? PreviousOffset(caret) : 0);
+                SendKey(Qt::Key_Left, Qt::NoModifier, QString());
+                break;
+            case 1:
+                if (anchor_ != caret) return;
+                SetCaret(caret < memory_.TextLength() ? NextOffset(caret) : caret);
+                SendKey(Qt::Key_Right, Qt::NoModifier, QString());
+                break;
+            case 2:
+                SetCaret(0);
+                SendKey(Qt::Key_Home, Qt::ControlModifier, QString());
+                break;
+            default:
+                SetCaret(memory_.TextLength());
+                SendKey(Qt::Key_End, Qt::ControlModifier, QString());
+                break;
+        }
+    }
+
+    void UndoOrRedo(FuzzedDataProvider& input) {
+        if (input.ConsumeBool()) {
+            SendKey(Qt::Key_Z, Qt::ControlModifier, QString());
+        } else {
+            SendKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString());
+        }
+        // Undo steps are the document's own; what matters here is that the
+        // mirror follows it. The in-memory side takes the result.
+        CheckMirror("after undo or redo");
+        memory_.SetAllLines(window_->Mirror().AllLines());
+        const QTextCursor cursor = memo_->textCursor();
+        SetSelection(Offset(cursor.anchor()), Offset(cursor.position()));
+    }
+
+    // --- the operator's edits through the widget's cursor ---
+
+    void Select(FuzzedDataProvider& input) {
+        const int length = DocumentLength();
+        const int anchor = input.ConsumeIntegralInRange(0, length);
+        const int position = input.ConsumeIntegralInRange(0, length);
+        QTextCursor cursor = memo_->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        memo_->setTextCursor(cursor);
+        SetSelection(Offset(anchor), Offset(position));
+    }
+
+    void Paste(FuzzedDataProvider& input) {
+        const std::string bytes = Bytes(input, 40);
+        QString text = FromWindows1250(bytes);
+        QTextCursor cursor = memo_->textCursor();
+        cursor.insertText(text);
+        memo_->setTextCursor(cursor);
+        // The widget takes CR LF, CR and LF alike for a line break.
+        std::string breaks;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r') {
+                if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+                breaks += '\n';
+            } else {
+                breaks += bytes[i];
+            }
+        }
+        ReplaceSelection(breaks);
+    }
+
+    void Cut() {
+        QTextCursor cursor = memo_->textCursor();
+        cursor.removeSelectedText();
+        memo_->setTextCursor(cursor);
+        ReplaceSelection("");
+    }
+
+    // --- the in-memory side of the operator's edits ---
+
+    int Lower() const { return std::min(anchor_, position_); }
+    int Upper() const { return std::max(anchor_, position_); }
+
+    // Replaces the selection by `text`, in which '\n' is a line break.
+    void ReplaceSelection(const std::string& text) {
+        const int from = Lower();
+        std::string inserted;
+        for (char c : text) {
+            if (c == '\n') {
+                inserted += "\r\n";
+            } else {
+                inserted += c;
+            }
+        }
+        std::string all = memory_.Text();
+        all.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(Upper() - from),
+                    inserted);
+        Lines lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = all.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            lines.push_back(all.substr(start, end - start));
+        }
+        lines.push_back(all.substr(start));
+        memory_.SetAllLines(lines);
+        SetCaret(from + static_cast<int>(inserted.size()));
+    }
+
+    void SetCaret(int offset) {
+        memory_.SetSelStart(offset);
+        anchor_ = position_ = memory_.SelStart();
+    }
+
+    void SetSelection(int anchor, int position) {
+        anchor_ = anchor;
+        position_ = position;
+        memory_.SetSelStart(Lower());
+    }
+
+    // One character back or forward; a line break is two.
+    int PreviousOffset(int offset) const {
+        const int line = memory_.LineFromChar(offset);
+        return offset == memory_.LineIndex(line) ? offset - 2 : offset - 1;
+    }
+    int NextOffset(int offset) const {
+        const int line = memory_.LineFromChar(offset);
+        const int end = memory_.LineIndex(line) + static_cast<int>(memory_.Strings(line).size());
+        return offset == end ? offset + 2 : offset + 1;
+    }
+
+    int Offset(int documentPosition) const {
+        return documentPosition + memory_.LineFromSingleBreakPosition(documentPosition);
+    }
+    int DocumentLength() const { return memory_.TextLength() - (memory_.AllLinesCount() - 1); }
+
+    // --- the checks ---
+
+    void CheckMirror(const char* when) {
+        const Lines document = window_->ReadDocumentLines();
+        if (document != window_->Mirror().AllLines()) {
+            fuzz::Fail("the mirror holds what the document holds",
+                       std::string(when) + "\ndocument\n" + fuzz::Printable(document) + "mirror\n" +
+                           fuzz::Printable(window_->Mirror().AllLines()));
+        }
+    }
+
+    void Compare() {
+        CheckMirror("after a step");
+        if (window_->Mirror().AllLines() != memory_.AllLines() ||
+            window_->SelStart() != memory_.SelStart()) {
+            fuzz::Fail("both areas hold the same text and caret",
+                       "in memory, caret " + std::to_string(memory_.SelStart()) + "\n" +
+                           fuzz::Printable(memory_.AllLines()) + "in the window, caret " +
+                           std::to_string(window_->SelStart()) + "\n" +
+                           fuzz::Printable(window_->Mirror().AllLines()));
+        }
+    }
+
+    Memo* memo_;
+    MemoEditingArea* window_;
+    MemoryEditingArea memory_;
+    SilentDialogs dialogs_;
+    std::vector<ProgramEdit> batch_;
+    // The selection on the in-memory side: the caret is its lower end.
+    int anchor_ = 0;
+    int position_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int applicationArgc = 1;
+    static char* applicationArgv[] = {(*argv)[0], nullptr};
+    (void)argc;
+    new Application(applicationArgc, applicationArgv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Differential differential;
+    for (int step = 0; step < 60 && input.remaining_bytes() > 0; ++step) {
+        differential.Step(input);
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "editing_area.h"
+#include "memory_editing_area.h"
+
+// What the fuzz targets share: a failed check prints what differed and
+// aborts, which libFuzzer records as a crash and keeps the input for.
+namespace fuzz {
+
+inline std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+inline std::string Printable(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += "  " + std::to_string(i) + ": \"" + Printable(lines[i]) + "\"\n";
+    }
+    return out;
+}
+
+[[noreturn]] inline void Fail(const char* what, const std::string& details) {
+    std::fprintf(stderr, "check failed: %s\n%s\n", what, details.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void Check(bool condition, const char* what, const std::string& details = {}) {
+    if (!condition) Fail(what, details);
+}
+
+inline void CheckSameArea(const palvero::MemoryEditingArea& expected,
+                          const palvero::MemoryEditingArea& actual, const char* what) {
+    if (expected.AllLines() != actual.AllLines() || expected.SelStart() != actual.SelStart()) {
+        Fail(what, "expected caret " + std::to_string(expected.SelStart()) + ", lines\n" +
+                       Printable(expected.AllLines()) + "actual caret " +
+                       std::to_string(actual.SelStart()) + ", lines\n" +
+                       Printable(actual.AllLines()));
+    }
+}
+
+// The header import done literally, one Delete or Insert at a time, as an
+// oracle for the one-pass import.
+inline void ReferenceImportPageHeaders(palvero::EditingArea& area) {
+    const std::string separator(20, '-');
+    int n = area.Count();
+    for (int i = 0; i < n; ++i) {
+        const std::string s = area.Strings(i);
+        if (s.size() >= 3 && s[0] == '<' && s[1] == '-') {
+            area.Delete(i);
+            if (s[2] == ' ' && i != 0) {
+                area.Insert(i, separator);
+            } else {
+                --i;
+                --n;
+            }
+        }
+    }
+}
+
+}  // namespace fuzz
