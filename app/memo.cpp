@@ -11,7 +11,10 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Rows break at the edge, not at a space: breaking at a space with a
+    // fallback costs time quadratic in a line's length, and a file of a few
+    // megabytes in one line would take hours to show.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     // Tab moves the focus; it is never a character of the text.
     setTabChangesFocus(true);
     setAccessibleName(QStringLiteral("Tekst"));
