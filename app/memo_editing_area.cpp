@@ -40,6 +40,8 @@ public:
             ++area_.programEditDepth_;
             cursor_.endEditBlock();
             --area_.programEditDepth_;
+            // The widget lays the text out only now; its caret can follow.
+            if (area_.caretPending_) area_.ShowMirrorCaret();
         }
     }
     ProgramEdit(const ProgramEdit&) = delete;
@@ -121,8 +123,9 @@ void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string
         to = DocumentPosition(first + count);
         if (!lines.empty()) text += QChar(u'\n');
     } else if (first > 0) {
-        // The range reaches the end: take the line break in front of it instead.
-        from = DocumentPosition(first) - 1;
+        // The range reaches the end (or lies behind the last line): take the
+        // line break in front of it instead.
+        from = DocumentPosition(first - 1) + static_cast<int>(mirror_.Strings(first - 1).size());
         to = DocumentLength();
         if (!lines.empty()) text.prepend(QChar(u'\n'));
     } else {
@@ -145,6 +148,7 @@ void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
 }
 
 int MemoEditingArea::SelStart() const {
+    if (caretPending_) return mirror_.SelStart();
     const int position = widget_->textCursor().selectionStart();
     return position + document_->findBlock(position).blockNumber();
 }
@@ -157,6 +161,14 @@ void MemoEditingArea::SetSelStart(int offset) {
 void MemoEditingArea::SetFocus() { widget_->setFocus(); }
 
 void MemoEditingArea::ShowMirrorCaret() {
+    // Inside an open edit block the widget has not laid out the changed text
+    // and must not be asked to show a caret in it; until the block ends the
+    // mirror's caret is the caret.
+    if (programEditDepth_ > 0) {
+        caretPending_ = true;
+        return;
+    }
+    caretPending_ = false;
     const int offset = mirror_.SelStart();
     const int line = mirror_.LineFromChar(offset);
     const int position = offset - line;

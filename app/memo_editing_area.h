@@ -61,4 +61,6 @@ private:
     palvero::MemoryEditingArea mirror_;
     int programEditDepth_ = 0;
     bool programEditsMade_ = false;
+    // The mirror's caret still has to reach the widget (see ShowMirrorCaret).
+    bool caretPending_ = false;
 };
