@@ -8,5 +8,6 @@
 // the target only once every byte is written and flushed. On failure the old
 // file stays as it was and no temporary file is left. A symbolic link keeps
 // pointing at the file it names, which receives the bytes, and an existing
-// file keeps its permissions. Returns whether the file was replaced.
+// file keeps its permissions. A target that is not a plain file (a folder,
+// a device, a FIFO) is refused. Returns whether the file was replaced.
 bool ReplaceFileContents(const QString& path, const std::string& bytes);
