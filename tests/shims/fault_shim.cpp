@@ -1,0 +1,137 @@
+// A library preloaded into a test process (LD_PRELOAD) to make the file
+// system fail in ways a real disk does but a test cannot provoke at will.
+// It touches only files whose path contains PALVERO_FAULT_PATH; everything
+// else goes straight to the C library. PALVERO_FAULT names the fault:
+//
+//   short   the first write() writes half its bytes, later ones write none
+//           (returning 0, with no error), as a disk filling up can
+//   write   every write() fails with EIO
+//   fsync   fsync() and fdatasync() fail with EIO
+//   close   close() fails with EIO after closing the file, as NFS can
+//   rename  rename() and renameat() onto such a path fail with EIO
+//
+// Used by tests only; never installed.
+#include <dlfcn.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+template <typename Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool FaultIs(const char* name) {
+    const char* fault = getenv("PALVERO_FAULT");
+    return fault != nullptr && strcmp(fault, name) == 0;
+}
+
+bool PathMatches(const char* path) {
+    const char* pattern = getenv("PALVERO_FAULT_PATH");
+    return path != nullptr && pattern != nullptr && *pattern != '\0' &&
+           strstr(path, pattern) != nullptr;
+}
+
+bool FdMatches(int fd) {
+    char link[64];
+    char path[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    using Readlink = ssize_t (*)(const char*, char*, size_t);
+    static const Readlink realReadlink = Next<Readlink>("readlink");
+    const ssize_t n = realReadlink(link, path, sizeof path - 1);
+    if (n <= 0) return false;
+    path[n] = '\0';
+    return PathMatches(path);
+}
+
+// Whether the short write has given its half already.
+bool shortWriteDone = false;
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* data, size_t size) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const Write realWrite = Next<Write>("write");
+    if (size > 0 && (FaultIs("short") || FaultIs("write")) && FdMatches(fd)) {
+        if (FaultIs("write")) {
+            errno = EIO;
+            return -1;
+        }
+        if (shortWriteDone) return 0;
+        shortWriteDone = true;
+        return realWrite(fd, data, size / 2 > 0 ? size / 2 : 1);
+    }
+    return realWrite(fd, data, size);
+}
+
+int fsync(int fd) {
+    using Sync = int (*)(int);
+    static const Sync realFsync = Next<Sync>("fsync");
+    if (FaultIs("fsync") && FdMatches(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return realFsync(fd);
+}
+
+int fdatasync(int fd) {
+    using Sync = int (*)(int);
+    static const Sync realFdatasync = Next<Sync>("fdatasync");
+    if (FaultIs("fsync") && FdMatches(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return realFdatasync(fd);
+}
+
+int close(int fd) {
+    using Close = int (*)(int);
+    static const Close realClose = Next<Close>("close");
+    const bool fail = FaultIs("close") && FdMatches(fd);
+    const int result = realClose(fd);
+    if (fail && result == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const Rename realRename = Next<Rename>("rename");
+    if (FaultIs("rename") && PathMatches(to)) {
+        errno = EIO;
+        return -1;
+    }
+    return realRename(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const Renameat realRenameat = Next<Renameat>("renameat");
+    if (FaultIs("rename") && PathMatches(to)) {
+        errno = EIO;
+        return -1;
+    }
+    return realRenameat(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept {
+    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
+    static const Renameat2 realRenameat2 = Next<Renameat2>("renameat2");
+    if (FaultIs("rename") && PathMatches(to)) {
+        errno = EIO;
+        return -1;
+    }
+    return realRenameat2(fromDir, from, toDir, to, flags);
+}
+
+}  // extern "C"
