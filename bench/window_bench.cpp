@@ -21,7 +21,8 @@
 
 namespace {
 
-const char kLaidOut[] = "laid-out";
+// Names a text for ShowInWindow and ShowInBare: its kind and size.
+std::string TextId(const char* kind, int lines) { return kind + std::to_string(lines); }
 
 // Counts the paint events a widget gets, to show that every key was painted.
 class PaintCounter : public QObject {
@@ -111,7 +112,7 @@ void ReplaceBareLines(int first, int count, const std::vector<std::string>& line
 void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     const KeyCase keyCase = MakeKeyCase(kind, lines);
-    ShowInWindow(kLaidOut, text);
+    ShowInWindow(TextId("laid-out", lines), text);
     MemoEditingArea& area = Form1->Area();
     if (!keyCase.tail.empty()) area.ReplaceLines(keyCase.first, keyCase.count, keyCase.tail);
     // Undo must take back the key alone, never merged with the set-up.
@@ -148,7 +149,7 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
 void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     const KeyCase keyCase = MakeKeyCase(kind, lines);
-    ShowInBare(kLaidOut, text);
+    ShowInBare(TextId("laid-out", lines), text);
     QPlainTextEdit* bare = BareWidget();
     ReplaceBareLines(keyCase.first, keyCase.count, keyCase.tail);
     bare->document()->clearUndoRedoStacks();
@@ -182,7 +183,7 @@ void RepairInWindow(benchmark::State& state, int lines) {
     const std::vector<std::string>& text = CachedUnwrapped(lines);
     for (auto _ : state) {
         ForgetWindowText();
-        ShowInWindow("unwrapped", text);
+        ShowInWindow(TextId("unwrapped", lines), text);
         TimeIteration(state, [&] {
             Form1->SpeedButton5Click();
             Settle();
@@ -227,7 +228,7 @@ void OpenInBare(benchmark::State& state, int lines) {
 const QString kSaved = QStringLiteral("Plik został zapisany we wskazanej lokalizacji.");
 
 void SaveInWindow(benchmark::State& state, int lines) {
-    ShowInWindow(kLaidOut, CachedLaidOut(lines));
+    ShowInWindow(TextId("laid-out", lines), CachedLaidOut(lines));
     const QString target = QString::fromStdString(ScratchFolder() + "/saved.txt");
     for (auto _ : state) {
         WindowDialogs().fileName = target;

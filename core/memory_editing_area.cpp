@@ -96,6 +96,14 @@ int MemoryEditingArea::LineFromSingleBreakPosition(int position) const {
 void MemoryEditingArea::ReplaceLines(int first, int count, std::vector<std::string> lines) {
     const int all = static_cast<int>(lines_.size());
     if (first < 0 || count < 0 || first + count > all) ThrowIndexError(first + count);
+    if (first == 0 && count == all && !lines.empty()) {
+        // A whole new text (a repair that changed its first line): take the
+        // vector as it is; the old lines go when `lines` does.
+        lines_.swap(lines);
+        Invalidate(0);
+        caret_ = 0;
+        return;
+    }
     auto begin = lines_.begin() + first;
     const int common = std::min(count, static_cast<int>(lines.size()));
     std::move(lines.begin(), lines.begin() + common, begin);

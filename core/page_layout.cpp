@@ -50,7 +50,9 @@ Wrapped Wrap(std::string_view line) {
 struct Pass {
     int first = -1;  // the index of the first change; -1 when nothing changes
     int lastChange = -1;
-    std::vector<std::string> lines;  // the counted lines from `first` on
+    // The counted lines from `first` on, as views into the area's own lines
+    // (or the separator): nothing is copied until the one edit that needs it.
+    std::vector<std::string_view> lines;
     bool endsWithBreak = false;
 };
 
@@ -58,15 +60,18 @@ struct Pass {
 // going where the line-by-line pass would: a line moved down or a tail is the
 // next one examined, so it is held back and examined at the next index. Lines
 // in front of `checked` are known to need nothing and are not read.
+// `expected` guesses how many lines the pass gives, so that the list of them
+// is made once.
 template <typename LineAt>
-Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0) {
+Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0,
+             std::size_t expected = 0) {
     Pass pass;
     pass.endsWithBreak = endsWithBreak;
     int first = checked;
     while (first < count && !PassChanges(first, lineAt(first))) ++first;
     if (first == count) return pass;
     pass.first = first;
-    pass.lines.reserve(static_cast<std::size_t>(count - first) + 16);
+    pass.lines.reserve(std::max(expected, static_cast<std::size_t>(count - first)) + 16);
 
     // Views into the area's own lines: a tail of a tail is still part of the
     // line it came from, so a very long line costs no copying of its rest.
@@ -107,22 +112,24 @@ Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0) {
     return pass;
 }
 
-// Makes all lines from `from` on read `lines` in one edit that spans only the
-// lines that differ, so that the window redraws little. False when nothing
-// differs.
-bool ReplaceChangedLines(EditingArea& area, int from, const std::vector<std::string_view>& lines) {
+// Makes all lines from `from` on read the `newCount` lines given by
+// `newLine` in one edit that spans only the lines that differ, so that the
+// window redraws little. False when nothing differs.
+template <typename NewLine>
+bool ReplaceChangedLines(EditingArea& area, int from, int newCount, NewLine newLine) {
     const int oldCount = area.AllLinesCount() - from;
-    const int newCount = static_cast<int>(lines.size());
     const int common = std::min(oldCount, newCount);
     int prefix = 0;
-    while (prefix < common && area.Strings(from + prefix) == lines[prefix]) ++prefix;
+    while (prefix < common && area.Strings(from + prefix) == newLine(prefix)) ++prefix;
     if (prefix == oldCount && prefix == newCount) return false;
     int suffix = 0;
     while (suffix < common - prefix &&
-           area.Strings(from + oldCount - 1 - suffix) == lines[newCount - 1 - suffix]) {
+           area.Strings(from + oldCount - 1 - suffix) == newLine(newCount - 1 - suffix)) {
         ++suffix;
     }
-    std::vector<std::string> changed(lines.begin() + prefix, lines.end() - suffix);
+    std::vector<std::string> changed;
+    changed.reserve(static_cast<std::size_t>(newCount - prefix - suffix));
+    for (int k = prefix; k < newCount - suffix; ++k) changed.emplace_back(newLine(k));
     area.ReplaceLines(from + prefix, oldCount - prefix - suffix, std::move(changed));
     return true;
 }
@@ -139,7 +146,7 @@ void LayoutPages(EditingArea& area) {
     // Whether a line needs the pass depends on its text and index alone, and
     // the lines in front of the area's note have kept both since a pass found
     // them in order: the first change cannot lie among them.
-    const Pass pass = RunPass(
+    Pass pass = RunPass(
         count, area.AllLinesCount() > count,
         [&area](int i) -> const std::string& { return area.Strings(i); },
         std::min(area.CheckedPrefix(), count));
@@ -147,9 +154,9 @@ void LayoutPages(EditingArea& area) {
         area.SetCheckedPrefix(count);
         return;
     }
-    std::vector<std::string_view> lines(pass.lines.begin(), pass.lines.end());
-    if (pass.endsWithBreak) lines.emplace_back();
-    ReplaceChangedLines(area, pass.first, lines);
+    if (pass.endsWithBreak) pass.lines.emplace_back();
+    ReplaceChangedLines(area, pass.first, static_cast<int>(pass.lines.size()),
+                        [&pass](int k) { return pass.lines[static_cast<std::size_t>(k)]; });
     PlaceCaretBehindLine(area, pass.lastChange + 1);
     // Every line a pass writes is one that the pass leaves alone.
     area.SetCheckedPrefix(area.Count());
@@ -167,24 +174,31 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     bool endsWithBreak = area.AllLinesCount() > count;
     std::vector<int> kept;
     kept.reserve(static_cast<std::size_t>(count));
+    std::size_t keptCharacters = 0;
     for (int i = 0; i < count; ++i) {
-        if (!IsSeparatorLike(area.Strings(i))) {
+        const std::string& line = area.Strings(i);
+        if (!IsSeparatorLike(line)) {
             kept.push_back(i);
+            keptCharacters += line.size();
         } else if (i == count - 1) {
             // Deleting the last line leaves the line break in front of it.
             endsWithBreak = true;
         }
     }
-    const Pass pass = RunPass(static_cast<int>(kept.size()), endsWithBreak,
-                              [&](int j) -> const std::string& { return area.Strings(kept[j]); });
-
+    // Lines of text that all need wrapping give about one line per 20
+    // characters, and a separator comes every 8 lines.
+    const std::size_t expected = kept.size() + keptCharacters / PageWidth * 9 / 8;
+    Pass pass = RunPass(
+        static_cast<int>(kept.size()), endsWithBreak,
+        [&](int j) -> const std::string& { return area.Strings(kept[j]); }, 0, expected);
     const int untouched = pass.first < 0 ? static_cast<int>(kept.size()) : pass.first;
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(untouched) + pass.lines.size() + 1);
-    for (int j = 0; j < untouched; ++j) lines.emplace_back(area.Strings(kept[j]));
-    lines.insert(lines.end(), pass.lines.begin(), pass.lines.end());
-    if (pass.endsWithBreak) lines.emplace_back();
-    ReplaceChangedLines(area, 0, lines);
+    if (pass.endsWithBreak) pass.lines.emplace_back();
+    // The kept lines in front of the first change, then what the pass gave.
+    ReplaceChangedLines(area, 0, untouched + static_cast<int>(pass.lines.size()),
+                        [&](int k) -> std::string_view {
+                            if (k < untouched) return area.Strings(kept[k]);
+                            return pass.lines[static_cast<std::size_t>(k - untouched)];
+                        });
 
     // The repair ends with a whole pass: nothing is left for the next one.
     area.SetCheckedPrefix(area.Count());
