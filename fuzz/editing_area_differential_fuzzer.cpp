@@ -141,11 +141,23 @@ struct ProgramEdit {
     }
 };
 
+// One window for the whole run, shown once: a fresh editing area is put in
+// it for every input, which costs far less than a new window.
+QWidget& HostWindow() {
+    static QWidget* window = [] {
+        auto* w = new QWidget;
+        w->resize(593, 520);
+        w->show();
+        return w;
+    }();
+    return *window;
+}
+
 class Differential {
   public:
-    Differential() : memo_(new Memo), window_(new MemoEditingArea(memo_)) {
+    Differential() : memo_(new Memo(&HostWindow())), window_(new MemoEditingArea(memo_)) {
         SetDialogs(&dialogs_);
-        memo_->resize(561, 400);
+        memo_->setGeometry(16, 96, 561, 400);
         memo_->show();
         memo_->onKeyPress = [this](QChar, const std::function<void()>& applyKey) {
             window_->RunAsOneEdit([this] { ApplyBatch(*window_); }, applyKey);
