@@ -11,10 +11,9 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Rows break at the edge, not at a space: breaking at a space with a
-    // fallback costs time quadratic in a line's length, and a file of a few
-    // megabytes in one line would take hours to show.
-    setWordWrapMode(QTextOption::WrapAnywhere);
+    // Rows break at spaces; the editing area switches to breaking anywhere
+    // while the text holds a line too long for that.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Tab moves the focus; it is never a character of the text.
     setTabChangesFocus(true);
     setAccessibleName(QStringLiteral("Tekst"));

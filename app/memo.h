@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstddef>
 #include <functional>
+
+// Rows of a line up to this long are broken at spaces. The widget's breaking
+// at spaces takes time quadratic in a line's length (a file of megabytes in
+// one line would take hours to show), so while the text holds a longer line
+// the editing area has the widget break rows anywhere.
+inline constexpr std::size_t kLongestWordWrappedLine = 4096;
 
 // The editing area's widget. Character keys (printable ones, Enter,
 // Backspace) run the key-press handler before the widget applies them; key

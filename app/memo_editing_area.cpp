@@ -6,9 +6,19 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "memo.h"
 #include "text_conversion.h"
 
 namespace {
+
+template <typename Iterator>
+int CountLongLines(Iterator begin, Iterator end) {
+    int count = 0;
+    for (Iterator it = begin; it != end; ++it) {
+        if (it->size() > kLongestWordWrappedLine) ++count;
+    }
+    return count;
+}
 
 QString JoinLines(const std::vector<std::string>& lines) {
     QString text;
@@ -55,7 +65,23 @@ private:
 MemoEditingArea::MemoEditingArea(QPlainTextEdit* widget)
     : QObject(widget), widget_(widget), document_(widget->document()) {
     mirror_.SetAllLines(ReadDocumentLines());
+    CountReplacedLines(0, 0, mirror_.AllLines());
+    ShowRowsForLongLines();
     connect(document_, &QTextDocument::contentsChange, this, &MemoEditingArea::OnContentsChange);
+}
+
+void MemoEditingArea::CountReplacedLines(int first, int count,
+                                         const std::vector<std::string>& lines) {
+    const auto old = mirror_.AllLines().begin() + first;
+    longLines_ += CountLongLines(lines.begin(), lines.end()) - CountLongLines(old, old + count);
+    // Breaking anywhere must come before the widget sees a long line.
+    if (longLines_ > 0) ShowRowsForLongLines();
+}
+
+void MemoEditingArea::ShowRowsForLongLines() {
+    const QTextOption::WrapMode mode =
+        longLines_ > 0 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (widget_->wordWrapMode() != mode) widget_->setWordWrapMode(mode);
 }
 
 int MemoEditingArea::DocumentPosition(int line) const { return mirror_.LineIndex(line) - line; }
@@ -79,7 +105,12 @@ void MemoEditingArea::ReplaceDocumentRange(int from, int to, const QString& text
 void MemoEditingArea::Insert(int i, const std::string& s) {
     const bool lineExists = i >= 0 && i < mirror_.AllLinesCount();
     const int at = lineExists ? DocumentPosition(i) : DocumentLength();
-    mirror_.Insert(i, s);  // checks the index before anything changes
+    if (i < 0 || i > mirror_.Count()) {
+        mirror_.Insert(i, s);  // raises the index error
+        return;
+    }
+    CountReplacedLines(i, 0, {s});
+    mirror_.Insert(i, s);
     const QString text = FromWindows1250(s);
     ReplaceDocumentRange(at, at, lineExists ? text + QChar(u'\n') : QChar(u'\n') + text);
     ShowMirrorCaret();
@@ -94,8 +125,10 @@ void MemoEditingArea::Delete(int i) {
     const int to = i + 1 < mirror_.AllLinesCount()
                        ? DocumentPosition(i + 1)
                        : from + static_cast<int>(mirror_.Strings(i).size());
+    CountReplacedLines(i, 1, {});
     mirror_.Delete(i);
     ReplaceDocumentRange(from, to, QString());
+    ShowRowsForLongLines();
     ShowMirrorCaret();
 }
 
@@ -108,13 +141,19 @@ void MemoEditingArea::Clear() {
         return;
     }
     const int length = DocumentLength();
+    CountReplacedLines(0, mirror_.AllLinesCount(), {});
     mirror_.Clear();
     ReplaceDocumentRange(0, length, QString());
+    ShowRowsForLongLines();
     ShowMirrorCaret();
 }
 
 void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string> lines) {
     const int all = mirror_.AllLinesCount();
+    if (first < 0 || count < 0 || first + count > all) {
+        mirror_.ReplaceLines(first, count, std::move(lines));  // raises the index error
+        return;
+    }
     int from;
     int to;
     QString text = JoinLines(lines);
@@ -132,18 +171,22 @@ void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string
         from = 0;
         to = DocumentLength();
     }
+    CountReplacedLines(first, count, lines);
     mirror_.ReplaceLines(first, count, std::move(lines));
     ReplaceDocumentRange(from, std::max(from, to), text);
+    ShowRowsForLongLines();
     ShowMirrorCaret();
 }
 
 void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
     const QString text = JoinLines(lines);
+    CountReplacedLines(0, mirror_.AllLinesCount(), lines);
     mirror_.SetAllLines(std::move(lines));
     {
         ProgramEdit edit(*this);
         widget_->setPlainText(text);
     }
+    ShowRowsForLongLines();
     ShowMirrorCaret();
 }
 
@@ -222,7 +265,10 @@ void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int chars
         if (restricted && FromWindows1250(lines.back()) != text) restricted = false;
     }
     const int caret = SelStart();
+    // The document tells of a change before the widget lays it out.
+    CountReplacedLines(first, oldLast - first + 1, lines);
     mirror_.ReplaceLines(first, oldLast - first + 1, std::move(lines));
+    ShowRowsForLongLines();
     mirror_.SetSelStart(caret);
     if (!restricted) {
         // Something the code page lacks got in past the input filters. Show

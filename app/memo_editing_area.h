@@ -55,6 +55,11 @@ private:
     int DocumentLength() const;
     void ReplaceDocumentRange(int from, int to, const QString& text);
     void ShowMirrorCaret();
+    // While the text holds a line too long for breaking rows at spaces (see
+    // Memo), the widget breaks rows anywhere. The mirror's lines
+    // [first, first + count) are about to become `lines`.
+    void CountReplacedLines(int first, int count, const std::vector<std::string>& lines);
+    void ShowRowsForLongLines();
 
     QPlainTextEdit* widget_;
     QTextDocument* document_;
@@ -63,4 +68,5 @@ private:
     bool programEditsMade_ = false;
     // The mirror's caret still has to reach the widget (see ShowMirrorCaret).
     bool caretPending_ = false;
+    int longLines_ = 0;
 };

@@ -1,0 +1,112 @@
+// A line too long for breaking rows at spaces makes the editing area break
+// its rows anywhere, from before the widget lays the line out until the next
+// text is loaded.
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kLong(kLongestWordWrappedLine + 1, 'a');
+const std::string kLongest(kLongestWordWrappedLine, 'a');
+
+class LongLines : public AppFixture {
+protected:
+    static bool RowsBreakAnywhere() {
+        return Form1->Memo1->wordWrapMode() == QTextOption::WrapAnywhere;
+    }
+};
+
+TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
+    struct Case {
+        const char* name;
+        std::function<void(MemoEditingArea&)> edit;
+        bool anywhere;
+    };
+    const std::vector<Case> cases = {
+        {"LoadShortLines",
+         [](auto& a) {
+             a.SetAllLines({"ala", kLongest});
+         },
+         false},
+        {"LoadALongLine",
+         [](auto& a) {
+             a.SetAllLines({"ala", kLong, ""});
+         },
+         true},
+        {"InsertALongLine", [](auto& a) { a.Insert(1, kLong); }, true},
+        {"ReplaceByALongLine", [](auto& a) { a.ReplaceLines(0, 1, {kLong}); }, true},
+        {"InsertAShortLine", [](auto& a) { a.Insert(1, "kot"); }, false},
+        {"ClearALongLine",
+         [](auto& a) {
+             a.Insert(1, kLong);
+             a.Clear();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1->Area().SetAllLines({"ala", "ma"});
+        ASSERT_FALSE(RowsBreakAnywhere());
+        c.edit(Form1->Area());
+        EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
+        ExpectMirrorInStep();
+    }
+}
+
+// Wrapping the long line away gives the rows back their breaks at spaces;
+// undo, an edit the operator makes, brings both back.
+TEST_F(LongLines, LastLongLineGoneBreaksAtSpacesAgain) {
+    Form1->CurrentFileName = QStringLiteral("00001.txt");
+    const Lines withLongLine = {"   Tekst nr 00001", std::string(5000, 'x') + " y"};
+    Form1->Area().SetAllLines(withLongLine);
+    ASSERT_TRUE(RowsBreakAnywhere());
+    // A key on the last page wraps the long line into lines of 20.
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    Type(Form1->Memo1, QStringLiteral("z"));
+    ASSERT_GT(Form1->Area().Count(), 200);
+    EXPECT_FALSE(RowsBreakAnywhere());
+    Form1->Memo1->undo();
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), withLongLine);
+    EXPECT_TRUE(RowsBreakAnywhere());
+    ExpectMirrorInStep();
+    Form1->Area().Delete(1);
+    EXPECT_FALSE(RowsBreakAnywhere());
+}
+
+// A paste reaches the editing area through the document, which tells of the
+// change before the widget lays the line out.
+TEST_F(LongLines, PastingALongRunSwitchesBeforeTheLineIsLaidOut) {
+    struct Case {
+        const char* name;
+        QString pasted;
+        bool anywhere;
+    };
+    const std::vector<Case> cases = {
+        {"ShortRuns", QString(3000, u'b') + u'\n' + QString(3000, u'c'), false},
+        {"ALongRun", QString(20000, u'b'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1->Area().SetAllLines({"ala", "ma"});
+        Form1->Memo1->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(c.pasted);
+        Form1->Memo1->paste();
+        // The widget lays out the line as the paste lands, with the rows it
+        // breaks then; a later switch would leave that layout behind.
+        const QTextBlock landed = Form1->Memo1->textCursor().block();
+        EXPECT_EQ(landed.layout()->textOption().wrapMode() == QTextOption::WrapAnywhere,
+                  c.anywhere);
+        EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
+        EXPECT_EQ(Form1->Area().Count(), c.anywhere ? 2 : 3);
+        ExpectMirrorInStep();
+    }
+}
+
+}  // namespace
