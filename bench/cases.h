@@ -15,10 +15,16 @@ inline constexpr char kOpenPalvero[] = "Open/Palvero";
 inline constexpr char kOpenBare[] = "Open/BareWidget";
 inline constexpr char kSavePalvero[] = "Save/Palvero";
 inline constexpr char kSavePlain[] = "Save/PlainWrite";
+inline constexpr char kOneLinePalvero[] = "OpenOneLine/Palvero";
+inline constexpr char kOneLineBare[] = "OpenOneLine/BareWidgetBreakingAnywhere";
 inline constexpr char kMemoryPalvero[] = "Memory/Palvero";
 inline constexpr char kMemoryBare[] = "Memory/BareWidget";
 
+// Sizes in bytes of the files with no line break.
+inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
+
 void RegisterCoreCases(int lines);
+void RegisterOneLineCases(int bytes);
 void RegisterWindowCases(int lines);
 void RegisterMemoryCases(int lines);
 

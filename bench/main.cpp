@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         RegisterCoreCases(lines);
         RegisterMemoryCases(lines);
     }
+    for (int bytes : kOneLineSizes) RegisterOneLineCases(bytes);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

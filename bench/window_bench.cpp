@@ -256,7 +256,63 @@ void SavePlainWrite(benchmark::State& state, int lines) {
     }
 }
 
+// A file of `bytes` letters and no line break: one line that the widget
+// cannot break at spaces in reasonable time.
+QString OneLineFile(int bytes) {
+    const std::string path = ScratchFolder() + "/one-line-" + std::to_string(bytes) + ".txt";
+    if (!QFile::exists(QString::fromStdString(path))) {
+        WriteFileBytes(path, std::string(static_cast<std::size_t>(bytes), '\xB3'));
+    }
+    return QString::fromStdString(path);
+}
+
+void OpenOneLineInWindow(benchmark::State& state, int bytes) {
+    const QString path = OneLineFile(bytes);
+    EnsureWindows();
+    for (auto _ : state) {
+        ShowInWindow("short", {"ala"});
+        WindowDialogs().fileName = path;
+        WindowDialogs().lastError.clear();
+        TimeIteration(state, [&] {
+            Form1->SpeedButton2Click();
+            Settle();
+        });
+        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != 1) {
+            state.SkipWithError("the file did not open");
+        }
+    }
+    ForgetWindowText();
+    ShowInWindow("short", {"ala"});
+}
+
+// The bare widget breaking rows anywhere: with breaks at spaces it takes
+// minutes to hours on such a line, so this is the fastest it can show it.
+void OpenOneLineInBare(benchmark::State& state, int bytes) {
+    const QString path = OneLineFile(bytes);
+    QPlainTextEdit* bare = BareWidget();
+    bare->setPlainText(QString());
+    bare->setWordWrapMode(QTextOption::WrapAnywhere);
+    for (auto _ : state) {
+        bare->setPlainText(QString());
+        Settle();
+        TimeIteration(state, [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return;
+            bare->setPlainText(QString::fromLatin1(file.readAll()));
+            Settle();
+        });
+    }
+    bare->setPlainText(QString());
+    bare->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ForgetBareText();
+}
+
 }  // namespace
+
+void RegisterOneLineCases(int bytes) {
+    RegisterCase(kOneLinePalvero, bytes, OpenOneLineInWindow);
+    RegisterCase(kOneLineBare, bytes, OpenOneLineInBare);
+}
 
 void RegisterWindowCases(int lines) {
     RegisterCase(kKeyPalvero, lines,
