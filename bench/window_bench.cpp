@@ -22,7 +22,9 @@
 namespace {
 
 // Names a text for ShowInWindow and ShowInBare: its kind and size.
-std::string TextId(const char* kind, int lines) { return kind + std::to_string(lines); }
+std::string TextId(const char* kind, int lines) {
+    return kind + std::to_string(lines);
+}
 
 // Counts the paint events a widget gets, to show that every key was painted.
 class PaintCounter : public QObject {
@@ -315,21 +317,27 @@ void RegisterOneLineCases(int bytes) {
 }
 
 void RegisterWindowCases(int lines) {
-    RegisterCase(kKeyPalvero, lines,
-                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Plain); });
-    RegisterCase(kKeyBare, lines,
-                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Plain); });
-    RegisterCase(kWrapPalvero, lines,
-                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Wrap); });
-    RegisterCase(kWrapBare, lines,
-                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Wrap); });
-    RegisterCase(kNewPagePalvero, lines,
-                 [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::NewPage); });
-    RegisterCase(kNewPageBare, lines,
-                 [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::NewPage); });
+    // The untimed undo between keys can cost more than the key (a shorter
+    // widest line makes the widget measure every line again), so the number
+    // of keys is fixed rather than left to the timer.
+    const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&, int);
+    } keyCases[] = {
+        {kKeyPalvero, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Plain); }},
+        {kKeyBare, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Plain); }},
+        {kWrapPalvero, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::Wrap); }},
+        {kWrapBare, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::Wrap); }},
+        {kNewPagePalvero, [](benchmark::State& s, int n) { KeyInWindow(s, n, KeyKind::NewPage); }},
+        {kNewPageBare, [](benchmark::State& s, int n) { KeyInBare(s, n, KeyKind::NewPage); }},
+    };
+    for (const auto& keyCase : keyCases)
+        RegisterCase(keyCase.name, lines, keyCase.run)->Iterations(keys);
     RegisterCase(kSavePalvero, lines, SaveInWindow);
     RegisterCase(kSavePlain, lines, SavePlainWrite);
     RegisterCase(kOpenPalvero, lines, OpenInWindow);
     RegisterCase(kOpenBare, lines, OpenInBare);
-    RegisterCase(kRepairWindow, lines, RepairInWindow);
+    // Each repair in the window needs the unwrapped text loaded again first.
+    RegisterCase(kRepairWindow, lines, RepairInWindow)->Iterations(lines >= 1000000 ? 1 : 3);
 }
