@@ -90,10 +90,13 @@ struct ProgramEdit {
         return edit;
     }
 
-    // Indices scaled to the area as it is, so that most edits land.
-    bool KeepsSelectionWhenIdle() const { return kind == 7 || kind == 9; }
+    // A layout pass or a clearing with nothing to do touches neither the
+    // text nor the selection.
+    bool MayLeaveSelection() const { return kind == 7 || kind == 9; }
 
-    void Apply(EditingArea& area) const {
+    // Indices scaled to the area as it is, so that most edits land. Returns
+    // false for an edit left out.
+    bool Apply(EditingArea& area) const {
         const int all = area.AllLinesCount();
         const int at = index < 0 ? -1 : index % (area.Count() + 2);
         Trace("  edit " + std::to_string(kind) + " at " + std::to_string(at) + " index " +
@@ -119,7 +122,7 @@ struct ProgramEdit {
                 const int first = std::clamp(at, 0, all);
                 const int n = std::min(count, all - first);
                 // The one result the interface refuses: no line at all.
-                if (lines.empty() && n == all) return;
+                if (lines.empty() && n == all) return false;
                 area.ReplaceLines(first, n, lines);
                 break;
             }
@@ -138,6 +141,7 @@ struct ProgramEdit {
                 palvero::ClearText(area);
                 break;
         }
+        return true;
     }
 };
 
@@ -235,12 +239,14 @@ class Differential {
         for (const ProgramEdit& edit : batch_) {
             const Lines lines = memory_.AllLines();
             const int caret = memory_.SelStart();
+            bool ran = false;
             try {
-                edit.Apply(memory_);
+                ran = edit.Apply(memory_);
             } catch (const palvero::Error&) {
                 return false;
             }
-            if (!edit.KeepsSelectionWhenIdle() || memory_.AllLines() != lines ||
+            if (!ran) continue;
+            if (!edit.MayLeaveSelection() || memory_.AllLines() != lines ||
                 memory_.SelStart() != caret) {
                 SetCaret(memory_.SelStart());
             }
@@ -461,6 +467,13 @@ class Differential {
     }
 
     void Compare() {
+        if (kTrace) {
+            const QTextCursor cursor = memo_->textCursor();
+            Trace("  window anchor " + std::to_string(cursor.anchor()) + " position " +
+                  std::to_string(cursor.position()) + ", memory anchor " + std::to_string(anchor_) +
+                  " position " + std::to_string(position_) + ", lines\n" +
+                  fuzz::Printable(memory_.AllLines()));
+        }
         CheckMirror("after a step");
         if (window_->Mirror().AllLines() != memory_.AllLines() ||
             window_->SelStart() != memory_.SelStart()) {
