@@ -48,33 +48,31 @@ Wrapped Wrap(std::string_view line) {
 }
 
 struct Pass {
-    int first = -1;  // the index of the first change; -1 when nothing changes
-    int lastChange = -1;
-    // The counted lines from `first` on, as views into the area's own lines
-    // (or the separator): nothing is copied until the one edit that needs it.
-    std::vector<std::string_view> lines;
+    int lastChange = -1;  // the index of the last change
     bool endsWithBreak = false;
 };
 
-// The layout pass over `count` counted lines read through `lineAt`. It keeps
-// going where the line-by-line pass would: a line moved down or a tail is the
-// next one examined, so it is held back and examined at the next index. Lines
-// in front of `checked` are known to need nothing and are not read.
-// `expected` guesses how many lines the pass gives, so that the list of them
-// is made once.
+// The first of `count` counted lines, read through `lineAt`, that the layout
+// pass changes; `count` when it changes none. Lines in front of `checked` are
+// known to need nothing and are not read.
 template <typename LineAt>
-Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0,
-             std::size_t expected = 0) {
-    Pass pass;
-    pass.endsWithBreak = endsWithBreak;
+int FirstChange(int count, LineAt lineAt, int checked) {
     int first = checked;
     while (first < count && !PassChanges(first, lineAt(first))) ++first;
-    if (first == count) return pass;
-    pass.first = first;
-    pass.lines.reserve(std::max(expected, static_cast<std::size_t>(count - first)) + 16);
+    return first;
+}
 
-    // Views into the area's own lines: a tail of a tail is still part of the
-    // line it came from, so a very long line costs no copying of its rest.
+// The layout pass from `first`, the first line it changes, on: gives every
+// line from there to `emit`, as views into the area's own lines or the
+// separator. It keeps going where the line-by-line pass would: a line moved
+// down or a tail is the next one examined, so it is held back and examined
+// at the next index.
+template <typename LineAt, typename Emit>
+Pass RunPassFrom(int first, int count, bool endsWithBreak, LineAt lineAt, Emit emit) {
+    Pass pass;
+    pass.endsWithBreak = endsWithBreak;
+    // A tail of a tail is still part of the line it came from, so a very long
+    // line costs no copying of its rest.
     std::string_view heldBack;
     bool holding = false;
     int next = first;
@@ -89,21 +87,21 @@ Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0,
         const bool isLastLine = next == count;
         if (IsSeparatorPosition(i)) {
             if (ServesAsSeparator(line)) {
-                pass.lines.emplace_back(line);
+                emit(line);
                 continue;
             }
-            pass.lines.push_back(kSeparatorLine);
+            emit(kSeparatorLine);
             heldBack = line;
         } else if (line.size() > kLongestLine) {
             const Wrapped wrapped = Wrap(line);
-            pass.lines.emplace_back(wrapped.head);
+            emit(wrapped.head);
             heldBack = wrapped.tail;
             // Deleting a last line that no line break follows keeps the break
             // in front of it; head and tail then go in front of the empty line
             // left behind, and the text ends with a line break from then on.
             if (isLastLine) pass.endsWithBreak = true;
         } else {
-            pass.lines.emplace_back(line);
+            emit(line);
             continue;
         }
         holding = true;
@@ -112,27 +110,56 @@ Pass RunPass(int count, bool endsWithBreak, LineAt lineAt, int checked = 0,
     return pass;
 }
 
-// Makes all lines from `from` on read the `newCount` lines given by
-// `newLine` in one edit that spans only the lines that differ, so that the
-// window redraws little. False when nothing differs.
-template <typename NewLine>
-bool ReplaceChangedLines(EditingArea& area, int from, int newCount, NewLine newLine) {
-    const int oldCount = area.AllLinesCount() - from;
-    const int common = std::min(oldCount, newCount);
-    int prefix = 0;
-    while (prefix < common && area.Strings(from + prefix) == newLine(prefix)) ++prefix;
-    if (prefix == oldCount && prefix == newCount) return false;
-    int suffix = 0;
-    while (suffix < common - prefix &&
-           area.Strings(from + oldCount - 1 - suffix) == newLine(newCount - 1 - suffix)) {
-        ++suffix;
+// Takes the area's new lines one by one, from line `from` to the end, and
+// makes the area read them in one edit that spans only the lines that
+// differ, so that the window redraws little. Lines equal to the area's own
+// are not copied: a repair of a text that is in order copies nothing.
+class NewLines {
+  public:
+    NewLines(EditingArea& area, int from, std::size_t expected)
+        : area_(area), from_(from), oldCount_(area.AllLinesCount() - from), expected_(expected) {}
+
+    void Add(std::string_view line) {
+        if (!differs_) {
+            if (added_ < oldCount_ && area_.Strings(from_ + added_) == line) {
+                ++added_;
+                return;
+            }
+            differs_ = true;
+            prefix_ = added_;
+            changed_.reserve(expected_ > static_cast<std::size_t>(added_) ? expected_ - added_
+                                                                          : 16);
+        }
+        changed_.emplace_back(line);
+        ++added_;
     }
-    std::vector<std::string> changed;
-    changed.reserve(static_cast<std::size_t>(newCount - prefix - suffix));
-    for (int k = prefix; k < newCount - suffix; ++k) changed.emplace_back(newLine(k));
-    area.ReplaceLines(from + prefix, oldCount - prefix - suffix, std::move(changed));
-    return true;
-}
+
+    void Apply() {
+        if (!differs_) {
+            if (added_ == oldCount_) return;
+            prefix_ = added_;
+        }
+        const int oldRest = oldCount_ - prefix_;
+        const int common = std::min(static_cast<int>(changed_.size()), oldRest);
+        int suffix = 0;
+        while (suffix < common && area_.Strings(from_ + oldCount_ - 1 - suffix) ==
+                                      changed_[changed_.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        changed_.resize(changed_.size() - static_cast<std::size_t>(suffix));
+        area_.ReplaceLines(from_ + prefix_, oldRest - suffix, std::move(changed_));
+    }
+
+  private:
+    EditingArea& area_;
+    const int from_;
+    const int oldCount_;
+    const std::size_t expected_;
+    int added_ = 0;
+    int prefix_ = 0;
+    bool differs_ = false;
+    std::vector<std::string> changed_;
+};
 
 void PlaceCaretBehindLine(EditingArea& area, int line) {
     area.SetFocus();
@@ -146,17 +173,17 @@ void LayoutPages(EditingArea& area) {
     // Whether a line needs the pass depends on its text and index alone, and
     // the lines in front of the area's note have kept both since a pass found
     // them in order: the first change cannot lie among them.
-    Pass pass = RunPass(
-        count, area.AllLinesCount() > count,
-        [&area](int i) -> const std::string& { return area.Strings(i); },
-        std::min(area.CheckedPrefix(), count));
-    if (pass.first < 0) {
+    const auto lineAt = [&area](int i) -> const std::string& { return area.Strings(i); };
+    const int first = FirstChange(count, lineAt, std::min(area.CheckedPrefix(), count));
+    if (first == count) {
         area.SetCheckedPrefix(count);
         return;
     }
-    if (pass.endsWithBreak) pass.lines.emplace_back();
-    ReplaceChangedLines(area, pass.first, static_cast<int>(pass.lines.size()),
-                        [&pass](int k) { return pass.lines[static_cast<std::size_t>(k)]; });
+    NewLines lines(area, first, static_cast<std::size_t>(count - first) + 16);
+    const Pass pass = RunPassFrom(first, count, area.AllLinesCount() > count, lineAt,
+                                  [&lines](std::string_view line) { lines.Add(line); });
+    if (pass.endsWithBreak) lines.Add({});
+    lines.Apply();
     PlaceCaretBehindLine(area, pass.lastChange + 1);
     // Every line a pass writes is one that the pass leaves alone.
     area.SetCheckedPrefix(area.Count());
@@ -188,17 +215,20 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     // Lines of text that all need wrapping give about one line per 20
     // characters, and a separator comes every 8 lines.
     const std::size_t expected = kept.size() + keptCharacters / PageWidth * 9 / 8;
-    Pass pass = RunPass(
-        static_cast<int>(kept.size()), endsWithBreak,
-        [&](int j) -> const std::string& { return area.Strings(kept[j]); }, 0, expected);
-    const int untouched = pass.first < 0 ? static_cast<int>(kept.size()) : pass.first;
-    if (pass.endsWithBreak) pass.lines.emplace_back();
-    // The kept lines in front of the first change, then what the pass gave.
-    ReplaceChangedLines(area, 0, untouched + static_cast<int>(pass.lines.size()),
-                        [&](int k) -> std::string_view {
-                            if (k < untouched) return area.Strings(kept[k]);
-                            return pass.lines[static_cast<std::size_t>(k - untouched)];
-                        });
+    const int keptCount = static_cast<int>(kept.size());
+    const auto keptLine = [&](int j) -> const std::string& { return area.Strings(kept[j]); };
+    const int first = FirstChange(keptCount, keptLine, 0);
+    // The kept lines in front of the first change, then what the pass gives.
+    NewLines lines(area, 0, expected);
+    for (int j = 0; j < first; ++j) lines.Add(keptLine(j));
+    if (first < keptCount) {
+        endsWithBreak =
+            RunPassFrom(first, keptCount, endsWithBreak, keptLine, [&lines](std::string_view line) {
+                lines.Add(line);
+            }).endsWithBreak;
+    }
+    if (endsWithBreak) lines.Add({});
+    lines.Apply();
 
     // The repair ends with a whole pass: nothing is left for the next one.
     area.SetCheckedPrefix(area.Count());
