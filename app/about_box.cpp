@@ -46,7 +46,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
-void TAboutBox::OKButtonClick() { close(); }
+void TAboutBox::OKButtonClick() {
+    close();
+}
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
     // "Zamknij" is the default button; there is no cancel button, so Esc does nothing.

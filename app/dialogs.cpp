@@ -89,9 +89,13 @@ DialogLayer* current = nullptr;
 
 }  // namespace
 
-DialogLayer& Dialogs() { return current ? *current : RealDialogs(); }
+DialogLayer& Dialogs() {
+    return current ? *current : RealDialogs();
+}
 
-void SetDialogs(DialogLayer* layer) { current = layer; }
+void SetDialogs(DialogLayer* layer) {
+    current = layer;
+}
 
 void ShowMessage(const QString& text) {
     QWidget* owner = QApplication::activeWindow();

@@ -4,7 +4,9 @@
 
 #include "dialogs.h"
 
-void ShowException(const QString& text) { Dialogs().ShowError(QApplication::activeWindow(), text); }
+void ShowException(const QString& text) {
+    Dialogs().ShowError(QApplication::activeWindow(), text);
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 

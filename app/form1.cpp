@@ -67,7 +67,8 @@ QToolButton* TForm1::CreateSpeedButton(int left, const QString& hint, const QStr
     // Tab still reaches the button, so clearing and repairing, which have no
     // menu item, work from the keyboard too.
     button->setFocusPolicy(Qt::TabFocus);
-    connect(button, &QToolButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this, handler] { RunHandler([&] { (this->*handler)(); }); });
     return button;
 }
 
@@ -79,16 +80,21 @@ void TForm1::CreateControls() {
     Label1 = new QLabel(client_);
     Label1->setGeometry(0, 40, 592, 24);
     MakeWhiteLabel(Label1);
-    SpeedButton3 = CreateSpeedButton(0, QStringLiteral("Nowy tekst"),
-                                     QStringLiteral(":/icons/new-text.svg"), &TForm1::SpeedButton3Click);
-    SpeedButton2 = CreateSpeedButton(56, QStringLiteral("Otwórz tekst"),
-                                     QStringLiteral(":/icons/open-text.svg"), &TForm1::SpeedButton2Click);
-    SpeedButton1 = CreateSpeedButton(96, QStringLiteral("Zapisz tekst"),
-                                     QStringLiteral(":/icons/save-text.svg"), &TForm1::SpeedButton1Click);
-    SpeedButton4 = CreateSpeedButton(152, QStringLiteral("Kasuj tekst"),
-                                     QStringLiteral(":/icons/clear-text.svg"), &TForm1::SpeedButton4Click);
-    SpeedButton5 = CreateSpeedButton(208, QStringLiteral("Napraw formatowanie"),
-                                     QStringLiteral(":/icons/repair-layout.svg"), &TForm1::SpeedButton5Click);
+    SpeedButton3 =
+        CreateSpeedButton(0, QStringLiteral("Nowy tekst"), QStringLiteral(":/icons/new-text.svg"),
+                          &TForm1::SpeedButton3Click);
+    SpeedButton2 =
+        CreateSpeedButton(56, QStringLiteral("Otwórz tekst"),
+                          QStringLiteral(":/icons/open-text.svg"), &TForm1::SpeedButton2Click);
+    SpeedButton1 =
+        CreateSpeedButton(96, QStringLiteral("Zapisz tekst"),
+                          QStringLiteral(":/icons/save-text.svg"), &TForm1::SpeedButton1Click);
+    SpeedButton4 =
+        CreateSpeedButton(152, QStringLiteral("Kasuj tekst"),
+                          QStringLiteral(":/icons/clear-text.svg"), &TForm1::SpeedButton4Click);
+    SpeedButton5 =
+        CreateSpeedButton(208, QStringLiteral("Napraw formatowanie"),
+                          QStringLiteral(":/icons/repair-layout.svg"), &TForm1::SpeedButton5Click);
 
     Panel1 = CreatePanel(client_, QRect(0, 64, 593, 457), Qt::white);
 
@@ -151,7 +157,8 @@ void TForm1::CreateControls() {
 void TForm1::CreateMenu() {
     auto addItem = [this](QMenu* menu, const QString& text, void (TForm1::*handler)()) {
         QAction* action = menu->addAction(text);
-        connect(action, &QAction::triggered, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunHandler([&] { (this->*handler)(); }); });
         return action;
     };
     Plik1 = menuBar()->addMenu(QStringLiteral("&Plik"));
@@ -189,9 +196,13 @@ void TForm1::FormCreate() {
     Panel5->raise();
 }
 
-int TForm1::ClientHeight() const { return height() - menuBar()->height(); }
+int TForm1::ClientHeight() const {
+    return height() - menuBar()->height();
+}
 
-int TForm1::LastPageIndex() { return palvero::LastPageIndex(*area_); }
+int TForm1::LastPageIndex() {
+    return palvero::LastPageIndex(*area_);
+}
 
 int TForm1::CaretPage() {
     const int page = palvero::CaretPageIndex(*area_);
@@ -199,7 +210,9 @@ int TForm1::CaretPage() {
     return page;
 }
 
-int TForm1::CaretColumn() { return palvero::CaretColumn(*area_); }
+int TForm1::CaretColumn() {
+    return palvero::CaretColumn(*area_);
+}
 
 void TForm1::UpdateStatusLine() {
     const int column = CaretColumn();
@@ -209,18 +222,44 @@ void TForm1::UpdateStatusLine() {
         palvero::StatusLineText(page, last, column, CurrentFileName.toStdString())));
 }
 
-void TForm1::Memo1KeyUp() { UpdateStatusLine(); }
-void TForm1::Memo1MouseUp() { UpdateStatusLine(); }
+void TForm1::Memo1KeyUp() {
+    UpdateStatusLine();
+}
+void TForm1::Memo1MouseUp() {
+    UpdateStatusLine();
+}
 
-void TForm1::Tekst1Click() { ShowSecondaryWindow(NewDocumentForm); }
-void TForm1::SpeedButton3Click() { ShowSecondaryWindow(NewDocumentForm); }
-void TForm1::Zestaw1Click() { ShowSecondaryWindow(Form4); }
-void TForm1::Oprogramie1Click() { ShowSecondaryWindow(AboutBox); }
-void TForm1::Otwrz1Click() { OpenText(); }
-void TForm1::SpeedButton2Click() { OpenText(); }
-void TForm1::Zapisz1Click() { SaveText(); }
-void TForm1::SpeedButton1Click() { SaveText(); }
-void TForm1::SpeedButton4Click() { ClearText(); }
-void TForm1::SpeedButton5Click() { RepairFormatting(); }
+void TForm1::Tekst1Click() {
+    ShowSecondaryWindow(NewDocumentForm);
+}
+void TForm1::SpeedButton3Click() {
+    ShowSecondaryWindow(NewDocumentForm);
+}
+void TForm1::Zestaw1Click() {
+    ShowSecondaryWindow(Form4);
+}
+void TForm1::Oprogramie1Click() {
+    ShowSecondaryWindow(AboutBox);
+}
+void TForm1::Otwrz1Click() {
+    OpenText();
+}
+void TForm1::SpeedButton2Click() {
+    OpenText();
+}
+void TForm1::Zapisz1Click() {
+    SaveText();
+}
+void TForm1::SpeedButton1Click() {
+    SaveText();
+}
+void TForm1::SpeedButton4Click() {
+    ClearText();
+}
+void TForm1::SpeedButton5Click() {
+    RepairFormatting();
+}
 // The program ends at once, without a question and without saving.
-void TForm1::Wyjd1Click() { close(); }
+void TForm1::Wyjd1Click() {
+    close();
+}

@@ -15,7 +15,7 @@ class QPushButton;
 // one entry, "Zapisz" ends the file. Hiding the window resets nothing.
 class TForm4 : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TForm4(QWidget* parent = nullptr);
 
     // Handlers.
@@ -54,7 +54,7 @@ class TForm4 : public QWidget {
     // stands, with every entry added so far.
     palvero::SetFileStream SetFile;
 
-  private:
+private:
     // Number and title are fixed by the first successful "Ustaw"; "Dodaj" and
     // "Zapisz" work only on an open set file.
     void UpdateEnabledStates();

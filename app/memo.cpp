@@ -33,15 +33,13 @@ void Memo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QChar first = event->text().front();
-    const QString restricted = (first == u'\r' || first == u'\b')
-                                   ? event->text()
-                                   : RestrictToWindows1250(event->text());
+    const QString restricted =
+        (first == u'\r' || first == u'\b') ? event->text() : RestrictToWindows1250(event->text());
     QKeyEvent key(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                   event->nativeVirtualKey(), event->nativeModifiers(), restricted,
                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    RunHandler([&] {
-        onKeyPress(restricted.front(), [&] { QPlainTextEdit::keyPressEvent(&key); });
-    });
+    RunHandler(
+        [&] { onKeyPress(restricted.front(), [&] { QPlainTextEdit::keyPressEvent(&key); }); });
     event->setAccepted(true);
 }
 

@@ -84,7 +84,9 @@ void MemoEditingArea::ShowRowsForLongLines() {
     if (widget_->wordWrapMode() != mode) widget_->setWordWrapMode(mode);
 }
 
-int MemoEditingArea::DocumentPosition(int line) const { return mirror_.LineIndex(line) - line; }
+int MemoEditingArea::DocumentPosition(int line) const {
+    return mirror_.LineIndex(line) - line;
+}
 
 int MemoEditingArea::DocumentLength() const {
     return mirror_.TextLength() - (mirror_.AllLinesCount() - 1);
@@ -201,7 +203,9 @@ void MemoEditingArea::SetSelStart(int offset) {
     ShowMirrorCaret();
 }
 
-void MemoEditingArea::SetFocus() { widget_->setFocus(); }
+void MemoEditingArea::SetFocus() {
+    widget_->setFocus();
+}
 
 void MemoEditingArea::ShowMirrorCaret() {
     // Inside an open edit block the widget has not laid out the changed text

@@ -16,7 +16,8 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog
     setFont(WindowFont());
     resize(273, 95);
 
-    Label1 = new QLabel(QStringLiteral("Proszę wprowadzić maksymalnie 5-cyfrowy numer pliku."), this);
+    Label1 =
+        new QLabel(QStringLiteral("Proszę wprowadzić maksymalnie 5-cyfrowy numer pliku."), this);
     Label1->setGeometry(8, 8, 262, 13);
     Label2 = new QLabel(QStringLiteral("Numer pliku:"), this);
     Label2->setGeometry(8, 32, 59, 13);
@@ -28,11 +29,14 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog
     BitBtn1->setGeometry(8, 64, 257, 25);
     BitBtn1->setAutoDefault(false);
     setTabOrder(Edit1, BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn1Click(); }); });
     Edit1->setFocus();
 }
 
-void TNewDocumentForm::BitBtn1Click() { NewText(); }
+void TNewDocumentForm::BitBtn1Click() {
+    NewText();
+}
 
 // Starts a text: names it after the number and adds its first line behind
 // whatever the area holds. Every entry is accepted; the field keeps it.

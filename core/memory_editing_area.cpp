@@ -53,7 +53,9 @@ void MemoryEditingArea::Delete(int i) {
     caret_ = start;
 }
 
-void MemoryEditingArea::Clear() { SetAllLines({}); }
+void MemoryEditingArea::Clear() {
+    SetAllLines({});
+}
 
 void MemoryEditingArea::SetSelStart(int offset) {
     offset = std::clamp(offset, 0, TextLength());

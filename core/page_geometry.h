@@ -12,8 +12,12 @@ constexpr int LinesPerPage = 9;
 constexpr int PageWidth = 20;
 inline const std::string kSeparatorLine(PageWidth, '-');
 
-constexpr bool IsSeparatorPosition(int line) { return line % LinesPerPage == LinesPerPage - 1; }
-constexpr int PageOfLine(int line) { return line / LinesPerPage; }
+constexpr bool IsSeparatorPosition(int line) {
+    return line % LinesPerPage == LinesPerPage - 1;
+}
+constexpr int PageOfLine(int line) {
+    return line / LinesPerPage;
+}
 
 // The index of the last page; 1 (not 0) for an empty text.
 int LastPageIndex(const EditingArea& area);

@@ -115,7 +115,7 @@ Pass RunPassFrom(int first, int count, bool endsWithBreak, LineAt lineAt, Emit e
 // differ, so that the window redraws little. Lines equal to the area's own
 // are not copied: a repair of a text that is in order copies nothing.
 class NewLines {
-  public:
+public:
     NewLines(EditingArea& area, int from, std::size_t expected)
         : area_(area), from_(from), oldCount_(area.AllLinesCount() - from), expected_(expected) {}
 
@@ -150,7 +150,7 @@ class NewLines {
         area_.ReplaceLines(from_ + prefix_, oldRest - suffix, std::move(changed_));
     }
 
-  private:
+private:
     EditingArea& area_;
     const int from_;
     const int oldCount_;

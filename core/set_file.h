@@ -57,7 +57,7 @@ std::string SetEntry(const std::string& textNumber, const std::string& pageCount
 // that cannot be written whole is cut off again, so the file never ends in
 // half a line. The destructor closes the file as it stands.
 class SetFileStream {
-  public:
+public:
     SetFileStream() = default;
     ~SetFileStream();
     SetFileStream(const SetFileStream&) = delete;
@@ -71,7 +71,7 @@ class SetFileStream {
     bool Append(const std::string& text);
     bool Close();
 
-  private:
+private:
     int fd_ = -1;
     off_t length_ = 0;
 };

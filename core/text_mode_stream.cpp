@@ -14,7 +14,9 @@ std::string TextModeBytes(const std::string& text) {
     return bytes;
 }
 
-TextModeFile::~TextModeFile() { Close(); }
+TextModeFile::~TextModeFile() {
+    Close();
+}
 
 bool TextModeFile::Open(const std::string& path) {
     Close();

@@ -4,10 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
-
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "about_box.h"
 #include "fake_dialogs.h"
@@ -30,9 +29,7 @@ protected:
         Form1->Memo1->setFocus();
         QApplication::processEvents();
     }
-    void TearDown() override {
-        DestroyWindows();
-    }
+    void TearDown() override { DestroyWindows(); }
 
     // One key event per character, with the character as its text (QTest's
     // keyClicks refuses non-ASCII characters).

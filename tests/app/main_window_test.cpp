@@ -14,7 +14,9 @@ namespace {
 
 using MainWindow = AppFixture;
 
-void ReleaseShift() { QTest::keyClick(Form1->Memo1, Qt::Key_Shift); }
+void ReleaseShift() {
+    QTest::keyClick(Form1->Memo1, Qt::Key_Shift);
+}
 
 TEST_F(MainWindow, SizedFromTheScreenHeight) {
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();

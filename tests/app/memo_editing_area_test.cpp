@@ -16,8 +16,7 @@ TEST_P(MemoEditingAreaConformance, Case) {
     EXPECT_EQ(area.ReadDocumentLines(), area.Mirror().AllLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MemoEditingAreaConformance,
-                         ::testing::ValuesIn(EditingAreaCases()),
+INSTANTIATE_TEST_SUITE_P(Table, MemoEditingAreaConformance, ::testing::ValuesIn(EditingAreaCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoEditingArea, AllByteValuesRoundTrip) {

@@ -61,7 +61,7 @@ Strings Listing(const QString& dir) {
 }
 
 class SaveOpen : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(dir.isValid());

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "file_size_limit.h"
 #include "app_fixture.h"
+#include "file_size_limit.h"
 
 namespace {
 
 // A set window over a temporary current directory, with or without the
 // "Zestawy" folder.
 class SetWindowTest : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(temp.isValid());
@@ -241,7 +241,6 @@ TEST_F(SetWindowTest, RefusedWithNothingWrittenAnywhere) {
     Click(w->Button2);
     EXPECT_EQ(Bytes("Zestawy/00a.b.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
 }
-
 
 TEST_F(SetWindowTest, EntryThatDoesNotFitLeavesNoTrace) {
     Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));

@@ -89,7 +89,7 @@ TEST(SetFile, PathStaysInTheSetFolder) {
 }
 
 class SetFileStreamTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // ctest runs tests side by side: one file per test.
         path = ::testing::TempDir() + "set_file_test_" +
@@ -139,7 +139,6 @@ TEST_F(SetFileStreamTest, EachAppendIsOnDiskBeforeItReturns) {
     ASSERT_TRUE(file.Append(palvero::SetEntry("1", "2")));
     EXPECT_EQ(ReadBytes(path), "<T>\r\r\n00001;002;\r\r\n");
 }
-
 
 TEST_F(SetFileStreamTest, FailedAppendLeavesNoPartOfIt) {
     palvero::SetFileStream file;

@@ -1,10 +1,11 @@
+#include "text_mode_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "text_mode_stream.h"
 #include "zero_filled.h"
 
 namespace {

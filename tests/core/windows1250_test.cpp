@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "windows1250.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,9 +16,10 @@ TEST(Windows1250, PolishLettersAndSpecialBytes) {
         unsigned char byte;
         char16_t unit;
     };
-    const Row rows[] = {{0xB3, u'ł'}, {0xA3, u'Ł'}, {0xB9, u'ą'}, {0xA5, u'Ą'}, {0x9C, u'ś'},
-                        {0x8C, u'Ś'}, {0xBF, u'ż'}, {0x9F, u'ź'}, {0xEA, u'ę'}, {0xF1, u'ń'},
-                        {0x80, u'€'}, {0xA0, u'\u00A0'}, {0x81, u'\u0081'}, {0x98, u'\u0098'}};
+    const Row rows[] = {{0xB3, u'ł'},      {0xA3, u'Ł'},     {0xB9, u'ą'}, {0xA5, u'Ą'},
+                        {0x9C, u'ś'},      {0x8C, u'Ś'},     {0xBF, u'ż'}, {0x9F, u'ź'},
+                        {0xEA, u'ę'},      {0xF1, u'ń'},     {0x80, u'€'}, {0xA0, u'\u00A0'},
+                        {0x81, u'\u0081'}, {0x98, u'\u0098'}};
     for (const Row& row : rows) {
         EXPECT_EQ(palvero::Windows1250ToUnicode(row.byte), row.unit);
         EXPECT_EQ(palvero::UnicodeToWindows1250(row.unit), row.byte);

@@ -5,6 +5,8 @@
 using Op = EditingAreaCase::Op;
 
 const std::vector<EditingAreaCase>& EditingAreaCases() {
+    // One row per case reads better than the formatter's columns.
+    // clang-format off
     static const std::vector<EditingAreaCase> cases = {
         // Lines.Count: an empty last line is not counted.
         {"EmptyText", "", 0, Op::None, 0, {}, 0, "", 0, 0},
@@ -56,6 +58,7 @@ const std::vector<EditingAreaCase>& EditingAreaCases() {
         {"CodePageBytes", "", 0, Op::Insert, 0, {"\xA0\x81\x83\x88\x90\x98\xB3\xEA\xB9"}, 0,
          "\xA0\x81\x83\x88\x90\x98\xB3\xEA\xB9\r\n", 11, 1},
     };
+    // clang-format on
     return cases;
 }
 

@@ -11,12 +11,12 @@
 struct EditingAreaCase {
     enum class Op { None, Insert, Add, Delete, Clear, SetSelStart, ReplaceLines };
     const char* name;
-    std::string text;      // CR LF line breaks
-    int caret;             // placed before the operation
+    std::string text;  // CR LF line breaks
+    int caret;         // placed before the operation
     Op op;
-    int index;             // line index, or offset for SetSelStart
+    int index;                       // line index, or offset for SetSelStart
     std::vector<std::string> lines;  // the inserted line(s)
-    int count;             // lines replaced by ReplaceLines
+    int count;                       // lines replaced by ReplaceLines
     std::string expectedText;
     int expectedCaret;
     int expectedCount;
@@ -25,7 +25,9 @@ struct EditingAreaCase {
 const std::vector<EditingAreaCase>& EditingAreaCases();
 
 // Names the case in test output instead of dumping its bytes.
-inline void PrintTo(const EditingAreaCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const EditingAreaCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Splits CR LF text into all lines of the editing area.
 std::vector<std::string> AllLinesOf(const std::string& text);
