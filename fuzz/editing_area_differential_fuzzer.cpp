@@ -26,6 +26,7 @@
 #include "memo.h"
 #include "memo_editing_area.h"
 #include "memory_editing_area.h"
+#include "page_geometry.h"
 #include "page_layout.h"
 #include "text_conversion.h"
 
@@ -38,7 +39,7 @@ using Lines = std::vector<std::string>;
 // Errors the handlers raise are counted, never shown: a message box would
 // wait for a click.
 class SilentDialogs : public DialogLayer {
-  public:
+public:
     void ShowMessage(QWidget*, const QString&) override {}
     void ShowError(QWidget*, const QString&) override { ++errors; }
     bool AskYesNo(QWidget*, const QString&, const QString&, bool) override { return false; }
@@ -73,6 +74,7 @@ Lines SomeLines(FuzzedDataProvider& input, std::size_t most) {
 
 // One program edit, read from the input once and applied to either area.
 struct ProgramEdit {
+    // 0-9: one edit of the interface; 10: what the key handler itself runs.
     int kind = 0;
     int index = 0;
     int count = 0;
@@ -90,13 +92,20 @@ struct ProgramEdit {
         return edit;
     }
 
+    static ProgramEdit KeyHandler() {
+        ProgramEdit edit;
+        edit.kind = 10;
+        return edit;
+    }
+
     // A layout pass or a clearing with nothing to do touches neither the
-    // text nor the selection.
-    bool MayLeaveSelection() const { return kind == 7 || kind == 9; }
+    // text nor the selection; the key handler's passes neither, unless it
+    // repaired.
+    bool MayLeaveSelection() const { return kind == 7 || kind == 9 || (kind == 10 && !repaired); }
 
     // Indices scaled to the area as it is, so that most edits land. Returns
     // false for an edit left out.
-    bool Apply(EditingArea& area) const {
+    bool Apply(EditingArea& area, int& lastCaretPage) const {
         const int all = area.AllLinesCount();
         const int at = index < 0 ? -1 : index % (area.Count() + 2);
         Trace("  edit " + std::to_string(kind) + " at " + std::to_string(at) + " index " +
@@ -137,12 +146,27 @@ struct ProgramEdit {
                 palvero::RepairFormatting(area, inProgress);
                 break;
             }
-            default:
+            case 9:
                 palvero::ClearText(area);
+                break;
+            default:
+                // The steps of the key handler, on the last page.
+                repaired = false;
+                if (palvero::CaretPageIndex(area) == palvero::LastPageIndex(area)) {
+                    palvero::LayoutPages(area);
+                    if (palvero::CaretPageIndex(area) > lastCaretPage) {
+                        bool inProgress = false;
+                        palvero::RepairFormatting(area, inProgress);
+                        repaired = true;
+                    }
+                    palvero::LayoutPages(area);
+                }
+                lastCaretPage = palvero::CaretPageIndex(area);
                 break;
         }
         return true;
     }
+    mutable bool repaired = false;
 };
 
 // One window for the whole run, shown once: a fresh editing area is put in
@@ -158,13 +182,13 @@ QWidget& HostWindow() {
 }
 
 class Differential {
-  public:
+public:
     Differential() : memo_(new Memo(&HostWindow())), window_(new MemoEditingArea(memo_)) {
         SetDialogs(&dialogs_);
         memo_->setGeometry(16, 96, 561, 400);
         memo_->show();
         memo_->onKeyPress = [this](QChar, const std::function<void()>& applyKey) {
-            window_->RunAsOneEdit([this] { ApplyBatch(*window_); }, applyKey);
+            window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey);
         };
     }
     ~Differential() {
@@ -212,7 +236,7 @@ class Differential {
         Compare();
     }
 
-  private:
+private:
     // --- program edits ---
 
     // One edit alone, or several in one document edit as a handler runs
@@ -223,13 +247,13 @@ class Differential {
         const int n = input.ConsumeIntegralInRange(1, 4);
         for (int k = 0; k < n; ++k) batch_.push_back(ProgramEdit::Read(input));
         const bool memoryFailed = !ApplyBatchToMemory();
-        const bool windowFailed =
-            Try([this] { window_->RunAsOneEdit([this] { ApplyBatch(*window_); }); });
+        const bool windowFailed = Try(
+            [this] { window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }); });
         fuzz::Check(memoryFailed == windowFailed, "both areas refuse the same edit");
     }
 
-    void ApplyBatch(EditingArea& area) {
-        for (const ProgramEdit& edit : batch_) edit.Apply(area);
+    void ApplyBatch(EditingArea& area, int& lastCaretPage) {
+        for (const ProgramEdit& edit : batch_) edit.Apply(area, lastCaretPage);
     }
 
     // The in-memory side, which also follows the window's selection: every
@@ -241,7 +265,7 @@ class Differential {
             const int caret = memory_.SelStart();
             bool ran = false;
             try {
-                ran = edit.Apply(memory_);
+                ran = edit.Apply(memory_, memoryCaretPage_);
             } catch (const palvero::Error&) {
                 return false;
             }
@@ -301,8 +325,14 @@ class Differential {
     void KeyWithHandler(FuzzedDataProvider& input, int key, const QString& text,
                         const std::function<void()>& applyKey) {
         batch_.clear();
-        const int n = input.ConsumeIntegralInRange(0, 2);
-        for (int k = 0; k < n; ++k) batch_.push_back(ProgramEdit::Read(input));
+        // Mostly the key handler's own steps; else any edits, which the
+        // editing area must take before a key as well.
+        if (input.ConsumeIntegralInRange(0, 3) > 0) {
+            batch_.push_back(ProgramEdit::KeyHandler());
+        } else {
+            const int n = input.ConsumeIntegralInRange(0, 2);
+            for (int k = 0; k < n; ++k) batch_.push_back(ProgramEdit::Read(input));
+        }
         const bool failed = !ApplyBatchToMemory();
         if (!failed) applyKey();
         const int errorsBefore = dialogs_.errors;
@@ -490,6 +520,9 @@ class Differential {
     MemoryEditingArea memory_;
     SilentDialogs dialogs_;
     std::vector<ProgramEdit> batch_;
+    // The key handler's last caret page, on each side.
+    int memoryCaretPage_ = 0;
+    int windowCaretPage_ = 0;
     // The selection on the in-memory side: the caret is its lower end.
     int anchor_ = 0;
     int position_ = 0;
