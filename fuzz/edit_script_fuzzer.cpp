@@ -182,7 +182,7 @@ void ApplyBackspace(MemoryEditingArea& area) {
 }
 
 class Session {
-  public:
+public:
     explicit Session(MemoryEditingArea& area) : area_(area) {}
 
     // The key handler's steps, then the key: a character, '\r' or '\b'.
@@ -205,7 +205,7 @@ class Session {
     void Repair() { RepairFormatting(area_); }
     void Clear() { ClearText(area_); }
 
-  private:
+private:
     MemoryEditingArea& area_;
     int lastCaretPage_ = 0;
 };

@@ -131,7 +131,7 @@ std::vector<Hostile> AllHostileFiles() {
 }
 
 class HostileFiles : public AppFixture, public ::testing::WithParamInterface<Hostile> {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(dir.isValid());

@@ -80,7 +80,7 @@ Strings Listing(const QString& dir) {
 
 // A tmpfs of the given size, gone again with the object.
 class SmallDisk {
-  public:
+public:
     SmallDisk(const QString& path, const char* size) : path_(QFile::encodeName(path)) {
         QDir().mkpath(path);
         const std::string options = std::string("size=") + size;
@@ -91,13 +91,13 @@ class SmallDisk {
     }
     bool mounted() const { return mounted_; }
 
-  private:
+private:
     QByteArray path_;
     bool mounted_ = false;
 };
 
 class SaveFaults : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(dir.isValid());

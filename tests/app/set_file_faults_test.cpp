@@ -29,7 +29,7 @@ QByteArray Entry(int i) {
 
 // The set window over a temporary current directory holding "Zestawy".
 class SetFileFaults : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(temp.isValid());
