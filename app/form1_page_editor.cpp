@@ -9,7 +9,6 @@
 // the key is never cancelled and applies where this leaves the caret. The
 // layout changes and the key are one undo step.
 void TForm1::Memo1KeyPress(QChar key, const std::function<void()>& applyKey) {
-    Q_UNUSED(key);
     if (CurrentFileName.isEmpty()) {
         ShowMessage(QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy."));
         // The key still goes in; the timer empties the area straight after.
@@ -27,7 +26,7 @@ void TForm1::Memo1KeyPress(QChar key, const std::function<void()>& applyKey) {
             }
             LastCaretPage = CaretPage();
         },
-        applyKey);
+        applyKey, key);
 }
 
 // Keeps the area empty while no text is open. Clear leaves an empty area

@@ -226,7 +226,7 @@ void MemoEditingArea::ShowMirrorCaret() {
 }
 
 void MemoEditingArea::RunAsOneEdit(const std::function<void()>& programEdits,
-                                   const std::function<void()>& applyKey) {
+                                   const std::function<void()>& applyKey, QChar key) {
     // A nested call (a repair run by the key handler) must not lose what the
     // outer call's edits have made so far.
     const bool outerEditsMade = programEditsMade_;
@@ -238,14 +238,33 @@ void MemoEditingArea::RunAsOneEdit(const std::function<void()>& programEdits,
     const bool editsMade = programEditsMade_;
     programEditsMade_ = outerEditsMade || editsMade;
     if (!applyKey) return;
-    if (editsMade) {
+    if (!editsMade) {
+        applyKey();
+        return;
+    }
+    if (key.isNull()) {
         QTextCursor cursor(document_);
         cursor.joinPreviousEditBlock();
         applyKey();
         cursor.endEditBlock();
-    } else {
-        applyKey();
+        return;
     }
+    // The key joins the program's undo step. The widget must not be asked
+    // for its caret while the block is open (it has not laid out the new
+    // text and crashes), so the key goes in through a cursor of our own and
+    // the widget's caret follows once the block has ended.
+    QTextCursor cursor = widget_->textCursor();
+    cursor.joinPreviousEditBlock();
+    if (key == u'\r') {
+        cursor.insertBlock();
+    } else if (key == u'\b') {
+        cursor.deletePreviousChar();
+    } else {
+        cursor.insertText(QString(key));
+    }
+    cursor.endEditBlock();
+    widget_->setTextCursor(cursor);
+    widget_->ensureCursorVisible();
 }
 
 void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int charsAdded) {

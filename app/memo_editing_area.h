@@ -43,9 +43,11 @@ public:
 
     // Runs the program's edits of one handler as one document edit, so that
     // they are undone together. `applyKey`, if given, then applies the
-    // operator's key as part of the same undo step.
+    // operator's key as part of the same undo step; with the key's character
+    // (a printable one, Enter "\r" or Backspace "\b") the key is applied
+    // directly, which is how a key follows program edits safely.
     void RunAsOneEdit(const std::function<void()>& programEdits,
-                      const std::function<void()>& applyKey = {});
+                      const std::function<void()>& applyKey = {}, QChar key = QChar());
 
 private:
     class ProgramEdit;

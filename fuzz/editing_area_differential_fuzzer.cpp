@@ -187,8 +187,9 @@ public:
         SetDialogs(&dialogs_);
         memo_->setGeometry(16, 96, 561, 400);
         memo_->show();
-        memo_->onKeyPress = [this](QChar, const std::function<void()>& applyKey) {
-            window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey);
+        memo_->onKeyPress = [this](QChar key, const std::function<void()>& applyKey) {
+            window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey,
+                                  key);
         };
     }
     ~Differential() {
