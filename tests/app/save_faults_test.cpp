@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "app_fixture.h"
 #include "page_text_file.h"
 
@@ -44,19 +45,6 @@ Lines Text(int count) {
 // tested here is what becomes of it on the way to the disk.
 std::string FileOf(const Lines& text) {
     return palvero::PageTextFileBytes(Lines(text.begin(), text.end() - 1));
-}
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
 }
 
 // Files are compared by size and first difference: they run to kilobytes.

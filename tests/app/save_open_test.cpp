@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "app_fixture.h"
 #include "page_geometry.h"
 #include "text_file_loader.h"
@@ -37,19 +38,6 @@ const Lines kTwelve = {"   Tekst nr 00012", "L1",  "L2", "L3", "L4", "L5", "L6",
                        "\xB3\xB9",          "L11", ""};
 const std::string kTwelveFile = Block("000") + "   Tekst nr 00012\r\nL1\r\nL2\r\nL3\r\nL4\r\n" +
                                 "L5\r\nL6\r\nL7\r\n" + Block("001") + "L9\r\n\xB3\xB9\r\nL11\r\n";
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
-}
 
 Strings Listing(const QString& dir) {
     Strings names;
