@@ -57,15 +57,6 @@ std::string Differs(const std::string& expected, const std::string& actual) {
            (actual.size() < 64 ? ": \"" + actual + "\"" : "");
 }
 
-Strings Listing(const QString& dir) {
-    Strings names;
-    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot)) {
-        names.push_back(name.toStdString());
-    }
-    return names;
-}
-
 // A tmpfs of the given size, gone again with the object.
 class SmallDisk {
 public:

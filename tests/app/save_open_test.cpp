@@ -39,15 +39,6 @@ const Lines kTwelve = {"   Tekst nr 00012", "L1",  "L2", "L3", "L4", "L5", "L6",
 const std::string kTwelveFile = Block("000") + "   Tekst nr 00012\r\nL1\r\nL2\r\nL3\r\nL4\r\n" +
                                 "L5\r\nL6\r\nL7\r\n" + Block("001") + "L9\r\n\xB3\xB9\r\nL11\r\n";
 
-Strings Listing(const QString& dir) {
-    Strings names;
-    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot)) {
-        names.push_back(name.toStdString());
-    }
-    return names;
-}
-
 class SaveOpen : public AppFixture {
 protected:
     void SetUp() override {
