@@ -54,23 +54,5 @@ inline void CheckSameArea(const palvero::MemoryEditingArea& expected,
     }
 }
 
-// The header import done literally, one Delete or Insert at a time, as an
-// oracle for the one-pass import.
-inline void ReferenceImportPageHeaders(palvero::EditingArea& area) {
-    const std::string separator(20, '-');
-    int n = area.Count();
-    for (int i = 0; i < n; ++i) {
-        const std::string s = area.Strings(i);
-        if (s.size() >= 3 && s[0] == '<' && s[1] == '-') {
-            area.Delete(i);
-            if (s[2] == ' ' && i != 0) {
-                area.Insert(i, separator);
-            } else {
-                --i;
-                --n;
-            }
-        }
-    }
-}
 
 }  // namespace fuzz

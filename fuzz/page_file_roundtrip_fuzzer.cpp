@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import_reference.h"
 #include "fuzz_checks.h"
 #include "memory_editing_area.h"
 #include "page_geometry.h"
@@ -36,7 +37,7 @@ palvero::MemoryEditingArea Open(const std::string& bytes) {
     area.SetAllLines(loaded);
     palvero::MemoryEditingArea reference = area;
     palvero::ImportPageHeaders(area);
-    fuzz::ReferenceImportPageHeaders(reference);
+    ReferenceImportPageHeaders(reference);
     fuzz::CheckSameArea(reference, area, "one-pass import equals the line-by-line import");
 
     if (area.Count() > 0 && area.Strings(0).empty()) area.Delete(0);

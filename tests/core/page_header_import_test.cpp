@@ -1,3 +1,4 @@
+#include "import_reference.h"
 #include "page_header_import.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +27,6 @@ std::string FileLines(int first, int last) {
     return out;
 }
 
-// The import as written down, one Delete and Insert at a time, with the
-// editing area's own caret effects: the reference the one-pass import must
-// match in lines and caret.
-void ImportStepByStep(palvero::EditingArea& area) {
-    int n = area.Count();
-    for (int i = 0; i < n; ++i) {
-        const std::string s = area.Strings(i);
-        if (s.size() >= 3 && s[0] == '<' && s[1] == '-') {
-            area.Delete(i);
-            if (s[2] == ' ' && i != 0) {
-                area.Insert(i, kSep);
-            } else {
-                --i;
-                --n;
-            }
-        }
-    }
-}
-
 palvero::MemoryEditingArea Loaded(const std::string& bytes) {
     palvero::MemoryEditingArea area;
     area.SetAllLines(palvero::SplitLoadedText(bytes));
@@ -57,7 +39,7 @@ void ExpectSameAsStepByStep(const Lines& allLines, int caret, const std::string&
     fast.SetSelStart(caret);
     palvero::MemoryEditingArea reference = fast;
     palvero::ImportPageHeaders(fast);
-    ImportStepByStep(reference);
+    ReferenceImportPageHeaders(reference);
     ASSERT_EQ(fast.AllLines(), reference.AllLines()) << what;
     ASSERT_EQ(fast.SelStart(), reference.SelStart()) << what;
 }
