@@ -120,7 +120,8 @@ void TForm1::CreateControls() {
     Panel3->setFont(EditingAreaFont());
     Panel3->setAlignment(Qt::AlignCenter);
     MakeWhiteLabel(Panel3);
-    Panel3->setAccessibleName(QStringLiteral("Linijka"));
+    // The label's text is what a screen reader reads; the role word only describes it.
+    Panel3->setAccessibleDescription(QStringLiteral("Linijka"));
 
     Panel4 = CreatePanel(client_, QRect(14, 100, 1, 385), Qt::black);
     Panel4->setAccessibleName(QStringLiteral("Lewa krawędź wiersza"));
@@ -142,7 +143,7 @@ void TForm1::CreateControls() {
     StatusBar1->setFixedHeight(kStatusBarHeight);
     StatusPanel = new QLabel(StatusBar1);
     StatusPanel->setFixedWidth(200);
-    StatusPanel->setAccessibleName(QStringLiteral("Wiersz stanu"));
+    StatusPanel->setAccessibleDescription(QStringLiteral("Wiersz stanu"));
     StatusBar1->addWidget(StatusPanel);
     setStatusBar(StatusBar1);
 
