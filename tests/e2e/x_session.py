@@ -1,7 +1,9 @@
 """A virtual X screen with a keyboard and a window manager, for driving the
 program as an operator would: Xvfb, the Polish keyboard layout, openbox, and
-xdotool for real key and mouse events. Every process started here is ended
-when the session closes."""
+xdotool for real key and mouse events. The session also runs its own D-Bus
+session bus and accessibility bus, so that screen_reader.py reads the
+program as a screen reader does. Every process started here is ended when
+the session closes."""
 
 import os
 import shutil
@@ -12,7 +14,8 @@ import time
 
 # Skip rather than fail where the tools are missing; CTest reads this code.
 SKIP = 77
-TOOLS = ("Xvfb", "xdotool", "openbox", "setxkbmap")
+TOOLS = ("Xvfb", "xdotool", "openbox", "setxkbmap", "dbus-daemon", "xclip")
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
 class Timeout(Exception):
@@ -20,7 +23,10 @@ class Timeout(Exception):
 
 
 def missing_tools():
-    return [tool for tool in TOOLS if shutil.which(tool) is None]
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        missing.append(BUS_LAUNCHER)
+    return missing
 
 
 def wait_until(what, condition, timeout=30.0, interval=0.05):
@@ -43,8 +49,12 @@ class XSession:
         # xdotool types Polish letters only in a UTF-8 locale.
         self.env["LC_ALL"] = "C.UTF-8"
         self.env.pop("LANGUAGE", None)
+        # The buses put their sockets here, away from the user's own.
+        self.env["XDG_RUNTIME_DIR"] = os.path.join(self.work, "runtime")
+        os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
         try:
             self._start_server(width, height)
+            self._start_buses()
             self._start_window_manager()
         except BaseException:
             self.close()
@@ -75,6 +85,24 @@ class XSession:
         # Without the Polish layout xdotool drops letters it has no key for.
         self.run(["setxkbmap", "pl"])
 
+    def _start_buses(self):
+        # A session bus of our own, and on it the launcher of the
+        # accessibility bus, which starts the registry at once; programs and
+        # the screen reader find the accessibility bus through the session bus.
+        read_end, write_end = os.pipe()
+        self._spawn(["dbus-daemon", "--session", "--nofork",
+                     "--print-address=%d" % write_end], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            address = pipe.readline().strip()
+        if not address:
+            raise RuntimeError("the D-Bus session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._spawn([BUS_LAUNCHER, "--launch-immediately"])
+        wait_until("the accessibility bus", lambda: self.run_ok(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"]))
+
     def _start_window_manager(self):
         # Without a window manager the focus is lost when a dialog closes.
         ready = os.path.join(self.work, "wm-ready")
@@ -83,6 +111,9 @@ class XSession:
 
     def start_program(self, args, cwd, extra_env=None):
         env = dict(self.env)
+        # Qt otherwise joins the accessibility bus only when a screen reader
+        # has announced itself through the desktop's settings.
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         log = open(os.path.join(self.work, "program.log"), "wb")
         return self._spawn(args, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -101,6 +132,22 @@ class XSession:
     def run_ok(self, args):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
         return result.returncode == 0 and (result.stdout or True)
+
+    def set_clipboard(self, text):
+        """Owns the clipboard with the text until end_process() is called
+        with what this returns."""
+        process = self._spawn(["xclip", "-quiet", "-selection", "clipboard"],
+                              stdin=subprocess.PIPE)
+        process.stdin.write(text.encode("utf-8"))
+        process.stdin.close()
+        wait_until("the clipboard", lambda: self.run_ok(
+            ["xclip", "-o", "-selection", "clipboard"]) == text)
+        return process
+
+    def end_process(self, process):
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=10)
 
     # Windows and focus.
 
