@@ -11,10 +11,11 @@ inline constexpr char kNewPageBare[] = "KeyNewPage/BareWidget";
 inline constexpr char kRepairCore[] = "RepairCore/Palvero";
 inline constexpr char kRepairWindow[] = "RepairWindow/Palvero";
 inline constexpr char kFold[] = "Repair/Fold";
+inline constexpr char kCopy[] = "Repair/Copy";
 inline constexpr char kOpenPalvero[] = "Open/Palvero";
 inline constexpr char kOpenBare[] = "Open/BareWidget";
 inline constexpr char kSavePalvero[] = "Save/Palvero";
-inline constexpr char kSavePlain[] = "Save/PlainWrite";
+inline constexpr char kSaveWriteSyncRename[] = "Save/WriteSyncRename";
 inline constexpr char kOneLinePalvero[] = "OpenOneLine/Palvero";
 inline constexpr char kOneLineBare[] = "OpenOneLine/BareWidgetBreakingAnywhere";
 inline constexpr char kMemoryPalvero[] = "Memory/Palvero";
@@ -27,6 +28,7 @@ void RegisterCoreCases(int lines);
 void RegisterOneLineCases(int bytes);
 void RegisterWindowCases(int lines);
 void RegisterMemoryCases(int lines);
+void RegisterSaveCases(int lines);
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"

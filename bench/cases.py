@@ -86,8 +86,13 @@ CASES = [
         "bare QPlainTextEdit: the same key on the same text, painted", target=1.5,
         target_sizes=MILLION),
     benchmark_case(
-        "repair, every line needs work, core", "RepairCore/Palvero", "Repair/Fold",
-        "fold -s -w 21 over the same bytes", target=1.0),
+        "repair in the core, lines built and freed, every line needs work",
+        "RepairCore/Palvero", "Repair/Fold",
+        "fold -s -w 21 over the same bytes (a process started, output to /dev/null)",
+        target=1.0),
+    benchmark_case(
+        "repair in the core beside the floor", "RepairCore/Palvero",
+        "Repair/Copy", "one copy of the same bytes into fresh memory (the floor)"),
     benchmark_case(
         "repair, every line needs work, window", "RepairWindow/Palvero", "Repair/Fold",
         "fold -s -w 21 over the same bytes"),
@@ -95,8 +100,9 @@ CASES = [
         "open a page text file in the window", "Open/Palvero", "Open/BareWidget",
         "bare QPlainTextEdit loading the same lines from a file, painted", target=1.5),
     benchmark_case(
-        "save a page text file from the window", "Save/Palvero", "Save/PlainWrite",
-        "plain write of the same bytes", target=1.5),
+        "save a page text file from the window", "Save/Palvero", "Save/WriteSyncRename",
+        "the same bytes written to a temporary file beside the target, synced and renamed "
+        "over it (as QSaveFile does)", target=1.5),
     benchmark_case(
         "peak memory of the window holding the text", "Memory/Palvero", "Memory/BareWidget",
         "bare QPlainTextEdit holding the same text", unit="MiB", counter="peak_kib",

@@ -1,5 +1,6 @@
 // The formatting repair in the core, on a text in which every line needs
-// work, beside `fold -s -w 21` re-wrapping the same bytes.
+// work, beside `fold -s -w 21` re-wrapping the same bytes and beside a bare
+// copy of them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,15 +17,33 @@ extern char** environ;
 
 namespace {
 
+// Building the lines and freeing them are timed with the repair: fold, its
+// baseline, pays for reading and writing its bytes too.
 void RepairInCore(benchmark::State& state, int lines) {
     const std::vector<std::string>& text = CachedUnwrapped(lines);
     for (auto _ : state) {
-        auto area = std::make_unique<palvero::MemoryEditingArea>();
-        area->SetAllLines(text);
-        bool repairInProgress = false;
-        TimeIteration(state, [&] { palvero::RepairFormatting(*area, repairInProgress); });
-        benchmark::DoNotOptimize(area->Count());
-        area.reset();
+        int count = 0;
+        TimeIteration(state, [&] {
+            auto area = std::make_unique<palvero::MemoryEditingArea>();
+            area->SetAllLines(text);
+            bool repairInProgress = false;
+            palvero::RepairFormatting(*area, repairInProgress);
+            count = area->Count();
+        });
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+// The floor under any repair: one copy of the text's bytes into memory of
+// its own, allocated and freed.
+void CopySameBytes(benchmark::State& state, int lines) {
+    const std::string bytes = JoinWithLineFeeds(CachedUnwrapped(lines));
+    for (auto _ : state) {
+        TimeIteration(state, [&] {
+            std::string copy = bytes;
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
     }
 }
 
@@ -61,4 +80,5 @@ void FoldSameBytes(benchmark::State& state, int lines) {
 void RegisterCoreCases(int lines) {
     RegisterCase(kRepairCore, lines, RepairInCore);
     RegisterCase(kFold, lines, FoldSameBytes);
+    RegisterCase(kCopy, lines, CopySameBytes);
 }

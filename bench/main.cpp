@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     // Size by size, so that the text a window holds serves all its cases.
     for (int lines : TextSizes()) {
         RegisterWindowCases(lines);
+        RegisterSaveCases(lines);
         RegisterCoreCases(lines);
         RegisterMemoryCases(lines);
     }

@@ -243,21 +243,6 @@ void SaveInWindow(benchmark::State& state, int lines) {
     }
 }
 
-void SavePlainWrite(benchmark::State& state, int lines) {
-    const std::string bytes = palvero::PageTextFileBytes(CachedLaidOut(lines));
-    const std::string target = ScratchFolder() + "/written.txt";
-    for (auto _ : state) {
-        bool written = false;
-        TimeIteration(state, [&] {
-            std::FILE* file = std::fopen(target.c_str(), "wb");
-            if (!file) return;
-            written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            written = std::fclose(file) == 0 && written;
-        });
-        if (!written) state.SkipWithError("the file was not written");
-    }
-}
-
 // A file of `bytes` letters and no line break: one line that the widget
 // cannot break at spaces in reasonable time.
 QString OneLineFile(int bytes) {
@@ -335,7 +320,6 @@ void RegisterWindowCases(int lines) {
     for (const auto& keyCase : keyCases)
         RegisterCase(keyCase.name, lines, keyCase.run)->Iterations(keys);
     RegisterCase(kSavePalvero, lines, SaveInWindow);
-    RegisterCase(kSavePlain, lines, SavePlainWrite);
     RegisterCase(kOpenPalvero, lines, OpenInWindow);
     RegisterCase(kOpenBare, lines, OpenInBare);
     // Each repair in the window needs the unwrapped text loaded again first.
