@@ -52,6 +52,22 @@ public:
         return RunFileDialog(dialog);
     }
 
+    UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget* parent) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Palvero"),
+                        QStringLiteral("Tekst nie został zapisany. Zapisać zmiany?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return UnsavedWorkAnswer::Save;
+            case QMessageBox::No:
+                return UnsavedWorkAnswer::Discard;
+            default:
+                return UnsavedWorkAnswer::Cancel;
+        }
+    }
+
 private:
     static QFileDialog& FileDialog(QPointer<QFileDialog>& slot, QWidget* parent) {
         if (!slot) {

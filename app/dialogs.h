@@ -4,6 +4,9 @@
 
 class QWidget;
 
+// The operator's answer to the question before unsaved work is left.
+enum class UnsavedWorkAnswer { Save, Discard, Cancel };
+
 // Every message box and file dialog of the program goes through here, so
 // that tests can answer them and the texts stay in one place.
 class DialogLayer {
@@ -20,6 +23,9 @@ public:
     virtual QString GetSaveFileName(QWidget* parent, const QString& proposedName) = 0;
     // The open dialog; an empty result means cancelled.
     virtual QString GetOpenFileName(QWidget* parent) = 0;
+    // "Tekst nie został zapisany. Zapisać zmiany?" with Tak (the default),
+    // Nie and Anuluj (also Esc and the box's close box).
+    virtual UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget* parent) = 0;
 };
 
 // The program's dialog layer (the real one unless a test put its own).

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "about_box.h"
 #include "error_display.h"
+#include "file_drop.h"
 #include "form4.h"
 #include "memo.h"
 #include "memo_editing_area.h"
@@ -50,6 +52,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     CreateMenu();
     FormCreate();
+    // The empty text at start is what the operator has nothing to lose of.
+    RecordSavedText();
+    AcceptFileDrops(this, Memo1);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::CommitData,
+            Qt::DirectConnection);
 }
 
 TForm1::~TForm1() = default;
@@ -260,7 +267,7 @@ void TForm1::SpeedButton4Click() {
 void TForm1::SpeedButton5Click() {
     RepairFormatting();
 }
-// The program ends at once, without a question and without saving.
+// Closing asks first when the text is unsaved (closeEvent).
 void TForm1::Wyjd1Click() {
     close();
 }

@@ -3,10 +3,15 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "text_fingerprint.h"
 
 class Memo;
 class MemoEditingArea;
 class QAction;
+class QCloseEvent;
+class QSessionManager;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -45,9 +50,11 @@ public:
     void RepairFormatting();
     void ClearText();
 
-    // Text documents.
-    void SaveText();
+    // Text documents. SaveText tells whether it wrote the file.
+    bool SaveText();
     void OpenText();
+    // Opens the file as "Otwórz" does once its dialog has given the name.
+    void OpenTextFile(const QString& path);
     void ImportPageHeaders();
 
     // Handlers.
@@ -99,12 +106,36 @@ public:
 
     // --- text documents (form1_documents.cpp): add its members below ---
 
+    // Unsaved work (unsaved_work.cpp). The text is unsaved while the editing
+    // area differs from what it held at start, after the last open or after
+    // the last save.
+    bool TextIsUnsaved() const;
+    void RecordSavedText();
+    // Asks before unsaved work is left (Tak saves first); true when the
+    // program may go on to leave the text.
+    bool MayLeaveText();
+    // The desktop session is ending. Without leave to ask, the program ends
+    // as it would have without a question. True unless the operator keeps
+    // the text.
+    bool MayEndSession(bool interactionAllowed);
+    // Asks, once the drop has returned, and opens the dropped file.
+    void OpenDroppedFile(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateControls();
     void CreateMenu();
     QToolButton* CreateSpeedButton(int left, const QString& hint, const QString& picture,
                                    void (TForm1::*handler)());
 
+    void CommitData(QSessionManager& manager);
+
     QWidget* client_ = nullptr;
     MemoEditingArea* area_ = nullptr;
+    palvero::TextFingerprint savedText_;
+    // Leaving this very text was already agreed while the session ended, so
+    // closing the window afterwards does not ask again.
+    std::optional<palvero::TextFingerprint> leaveAgreedFor_;
 };

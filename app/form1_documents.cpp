@@ -19,28 +19,36 @@ const QString kLostTextQuestion =
 
 }  // namespace
 
-void TForm1::SaveText() {
+bool TForm1::SaveText() {
     // Offer the bare name: an opened text's folder is not offered again.
     const QString proposed = CurrentFileName.mid(CurrentFileName.lastIndexOf(u'/') + 1);
     const QString target = Dialogs().GetSaveFileName(this, proposed);
-    if (target.isEmpty()) return;
+    if (target.isEmpty()) return false;
     // The file has no room for text at a separator position; say so before
     // it is lost rather than dropping it silently.
     if (palvero::SeparatorPositionsHoldText(*area_) &&
         !Dialogs().AskYesNo(this, QStringLiteral("Palvero"), kLostTextQuestion,
                             /*yesIsDefault=*/false)) {
-        return;
+        return false;
     }
-    if (ReplaceFileContents(target, palvero::PageTextFileBytes(*area_))) {
-        ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
-    } else {
+    if (!ReplaceFileContents(target, palvero::PageTextFileBytes(*area_))) {
         ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
+        return false;
     }
+    RecordSavedText();
+    ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
+    return true;
 }
 
 void TForm1::OpenText() {
+    // Asked before the dialog; the text is replaced only by an open that succeeds.
+    if (!MayLeaveText()) return;
     const QString path = Dialogs().GetOpenFileName(this);
     if (path.isEmpty()) return;
+    OpenTextFile(path);
+}
+
+void TForm1::OpenTextFile(const QString& path) {
     // Read and split before touching anything, so that a file that cannot be
     // read, or is too large, leaves the open text as it was.
     palvero::MemoryEditingArea text;
@@ -55,6 +63,7 @@ void TForm1::OpenText() {
     area_->SetAllLines(text.AllLines());
     area_->SetSelStart(caret);
     CurrentFileName = path;
+    RecordSavedText();
 }
 
 void TForm1::ImportPageHeaders() {

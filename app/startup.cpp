@@ -1,8 +1,11 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "about_box.h"
@@ -18,6 +21,7 @@ void ConfigureApplication() {
     // The title names the program and captions every message box.
     QApplication::setApplicationName(QStringLiteral("Palvero"));
     QApplication::setDesktopFileName(QStringLiteral("palvero"));
+    QApplication::setApplicationVersion(QStringLiteral(PALVERO_VERSION));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     static QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qt"),
@@ -45,4 +49,23 @@ void DestroyWindows() {
     NewDocumentForm = nullptr;
     AboutBox = nullptr;
     Form4 = nullptr;
+}
+
+QString FileFromCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Edytor tekstów stronicowanych"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("plik"), QStringLiteral("Tekst do otwarcia."),
+                                 QStringLiteral("[plik]"));
+    parser.process(arguments);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty() || files.first().isEmpty()) return QString();
+    return QFileInfo(files.first()).absoluteFilePath();
+}
+
+void OpenFileAtStart(const QString& path) {
+    // Queued behind the showing of the window, so that an error box has the
+    // window behind it and the program goes on with it afterwards.
+    QTimer::singleShot(0, Form1, [path] { RunHandler([&] { Form1->OpenTextFile(path); }); });
 }

@@ -11,7 +11,7 @@
 class FakeDialogs : public DialogLayer {
 public:
     struct Shown {
-        QString kind;  // "message", "error", "question", "save", "open"
+        QString kind;  // "message", "error", "question", "unsaved", "save", "open"
         QString caption;
         QString text;
         bool yesIsDefault = false;
@@ -40,6 +40,14 @@ public:
         return Next(fileNames);
     }
 
+    UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget*) override {
+        shown.push_back({QStringLiteral("unsaved"), QStringLiteral("Palvero"), QString(), true});
+        const QString answer = Next(unsavedWorkAnswers);
+        if (answer == QStringLiteral("yes")) return UnsavedWorkAnswer::Save;
+        if (answer == QStringLiteral("no")) return UnsavedWorkAnswer::Discard;
+        return UnsavedWorkAnswer::Cancel;
+    }
+
     // The texts shown, in order, of one kind.
     QStringList Texts(const QString& kind) const {
         QStringList texts;
@@ -49,7 +57,9 @@ public:
         return texts;
     }
 
-    std::deque<QString> answers;    // "yes" or "no" for each question
+    std::deque<QString> answers;  // "yes" or "no" for each question
+    // "yes", "no" or "cancel" for each unsaved-work question; none left = cancel
+    std::deque<QString> unsavedWorkAnswers;
     std::deque<QString> fileNames;  // each file dialog's result; empty = cancel
     std::vector<Shown> shown;
 

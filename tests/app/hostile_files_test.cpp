@@ -153,6 +153,8 @@ protected:
     }
 
     void Open(const QString& path) {
+        // The text shown before is left without saving.
+        if (Form1->TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         dialogs.fileNames.push_back(path);
         Form1->Otwrz1->trigger();
         EXPECT_EQ(Form1->CurrentFileName, path);

@@ -72,6 +72,8 @@ protected:
         Form1->Zapisz1->trigger();
     }
     void Open(const QString& path) {
+        // The text shown before is left without saving.
+        if (Form1->TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         dialogs.fileNames.push_back(path);
         Form1->Otwrz1->trigger();
     }

@@ -1,0 +1,56 @@
+#include "text_fingerprint.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_editing_area.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The fingerprint stands for the text's bytes: lines joined by CR LF.
+TEST(TextFingerprint, FollowsTheJoinedBytes) {
+    struct Row {
+        Lines a, b;
+        bool same;
+    };
+    const Row rows[] = {
+        {{}, {""}, true},                     // both the empty text
+        {{"ab", "c"}, {"ab", "c"}, true},     // equal texts
+        {{"a", "b"}, {"a\r\nb"}, true},       // the same bytes however split
+        {{"ab", "c"}, {"a", "bc"}, false},    // a line break moved
+        {{"abc"}, {"ab", "c"}, false},        // a line break added
+        {{"a"}, {"a", ""}, false},            // a final line break
+        {{"a", "b"}, {"a", "b", ""}, false},  // only the final break differs
+        {{"\xb3\xf3"}, {"\xb3\xf2"}, false},  // one Windows-1250 byte
+        {{"ab"}, {"ba"}, false},              // same bytes, other order
+        {{std::string("a\0b", 3)}, {"a"}, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(palvero::FingerprintOf(row.a) == palvero::FingerprintOf(row.b), row.same)
+            << ::testing::PrintToString(row.a) << " vs " << ::testing::PrintToString(row.b);
+    }
+}
+
+TEST(TextFingerprint, LengthIsTheEditingAreasTextLength) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines({"Zażółć", "", "gęślą jaźń", ""});
+    const palvero::TextFingerprint fingerprint = palvero::FingerprintOf(area.AllLines());
+    EXPECT_EQ(fingerprint.length, area.Text().size());
+    EXPECT_EQ(fingerprint, palvero::FingerprintOf({area.Text()}));
+}
+
+// A single byte changed anywhere in a long text, and a text edited and then
+// edited back, are told apart and recognised again.
+TEST(TextFingerprint, OneByteInALongText) {
+    Lines lines(200000, "Ala ma kota a kot ma");
+    const palvero::TextFingerprint original = palvero::FingerprintOf(lines);
+    for (std::size_t line : {std::size_t{0}, lines.size() / 2, lines.size() - 1}) {
+        lines[line][7] = 'K';
+        EXPECT_NE(palvero::FingerprintOf(lines), original) << "line " << line;
+        lines[line][7] = 'k';
+        EXPECT_EQ(palvero::FingerprintOf(lines), original) << "line " << line;
+    }
+}
+
+}  // namespace
