@@ -1,0 +1,105 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "file_bytes.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The built program itself answers --help and --version on standard output.
+TEST(CommandLine, HelpAndVersion) {
+    const struct {
+        const char* option;
+        QString expected;
+    } rows[] = {
+        {"--version", QStringLiteral("Palvero 1.0.0\n")},
+        {"--help", QStringLiteral("[plik]")},
+    };
+    for (const auto& row : rows) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PALVERO_PROGRAM), {QString::fromLatin1(row.option)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << row.option;
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        EXPECT_EQ(program.exitCode(), 0) << row.option;
+        EXPECT_TRUE(out.contains(row.expected)) << row.option << ": " << out.toStdString();
+    }
+}
+
+class CommandLineFile : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("teksty")));
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        QDir::setCurrent(previous);
+        AppFixture::TearDown();
+    }
+    QString previous;
+    QTemporaryDir dir;
+};
+
+// A relative name is taken from the current directory; a symbolic link is
+// kept as named; of several names the first counts.
+TEST_F(CommandLineFile, NamesTheAbsolutePath) {
+    WriteBytes(dir.filePath(QStringLiteral("teksty/00012.txt")), "x");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("teksty/00012.txt")),
+                            dir.filePath(QStringLiteral("link.txt"))));
+    const QString base = QDir::currentPath() + u'/';
+    const struct {
+        QStringList arguments;
+        QString file;
+    } rows[] = {
+        {{"palvero"}, QString()},
+        {{"palvero", "teksty/00012.txt"}, base + "teksty/00012.txt"},
+        {{"palvero", "link.txt", "teksty/00012.txt"}, base + "link.txt"},
+        {{"palvero", base + "brak.txt"}, base + "brak.txt"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(FileFromCommandLine(row.arguments), row.file)
+            << row.arguments.join(u' ').toStdString();
+    }
+}
+
+// Opened as "Otwórz" opens it: header import, caret, name; a file that
+// cannot be read gives the open error and the empty window goes on.
+TEST_F(CommandLineFile, OpensAsOtworz) {
+    const std::string block =
+        "<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n";
+    WriteBytes(dir.filePath(QStringLiteral("teksty/00012.txt")),
+               block + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n" + block + "i\r\n");
+    const QString path = FileFromCommandLine({"palvero", "teksty/00012.txt"});
+    OpenFileAtStart(path);
+    QApplication::processEvents();
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(),
+              (Lines{"a", "b", "c", "d", "e", "f", "g", "h", std::string(20, '-'), "i", ""}));
+    EXPECT_EQ(Form1->Area().SelStart(), Form1->Area().LineIndex(9));
+    EXPECT_EQ(Form1->CurrentFileName, path);
+    EXPECT_FALSE(Form1->TextIsUnsaved());
+    EXPECT_TRUE(dialogs.shown.empty());
+    ExpectMirrorInStep();
+}
+
+TEST_F(CommandLineFile, MissingFileGivesTheOpenError) {
+    const QString path = FileFromCommandLine({"palvero", "brak.txt"});
+    OpenFileAtStart(path);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Cannot open file ") + dir.path() + "/brak.txt"});
+    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
+    EXPECT_EQ(Form1->Area().Mirror().Text(), "");
+    EXPECT_TRUE(Form1->isVisible());
+}
+
+}  // namespace
