@@ -18,6 +18,9 @@ public:
     bool AskYesNo(QWidget*, const QString&, const QString&, bool) override { return true; }
     QString GetSaveFileName(QWidget*, const QString&) override { return fileName; }
     QString GetOpenFileName(QWidget*) override { return fileName; }
+    // The text on screen is left without saving: the open is what is timed,
+    // the question's look at the text included.
+    UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget*) override { return UnsavedWorkAnswer::Discard; }
 
     QString fileName;
     QString lastMessage;
