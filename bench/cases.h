@@ -12,6 +12,7 @@ inline constexpr char kRepairCore[] = "RepairCore/Palvero";
 inline constexpr char kRepairWindow[] = "RepairWindow/Palvero";
 inline constexpr char kFold[] = "Repair/Fold";
 inline constexpr char kCopy[] = "Repair/Copy";
+inline constexpr char kFingerprint[] = "Fingerprint/Palvero";
 inline constexpr char kOpenPalvero[] = "Open/Palvero";
 inline constexpr char kOpenBare[] = "Open/BareWidget";
 inline constexpr char kSavePalvero[] = "Save/Palvero";

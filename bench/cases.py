@@ -94,6 +94,10 @@ CASES = [
         "repair in the core beside the floor", "RepairCore/Palvero",
         "Repair/Copy", "one copy of the same bytes into fresh memory (the floor)"),
     benchmark_case(
+        "fingerprint of the text for unsaved work (at open, save and leaving)",
+        "Fingerprint/Palvero", "Repair/Copy",
+        "one copy of the same bytes into fresh memory (the floor)"),
+    benchmark_case(
         "repair, every line needs work, window", "RepairWindow/Palvero", "Repair/Fold",
         "fold -s -w 21 over the same bytes"),
     benchmark_case(

@@ -12,6 +12,7 @@
 #include "cases.h"
 #include "memory_editing_area.h"
 #include "page_layout.h"
+#include "text_fingerprint.h"
 
 extern char** environ;
 
@@ -44,6 +45,17 @@ void CopySameBytes(benchmark::State& state, int lines) {
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         });
+    }
+}
+
+// What telling unsaved work costs: the text's fingerprint, worked out at
+// every open, save and leaving (never on a key).
+void FingerprintText(benchmark::State& state, int lines) {
+    const std::vector<std::string>& text = CachedUnwrapped(lines);
+    for (auto _ : state) {
+        palvero::TextFingerprint fingerprint;
+        TimeIteration(state, [&] { fingerprint = palvero::FingerprintOf(text); });
+        benchmark::DoNotOptimize(fingerprint);
     }
 }
 
@@ -81,4 +93,5 @@ void RegisterCoreCases(int lines) {
     RegisterCase(kRepairCore, lines, RepairInCore);
     RegisterCase(kFold, lines, FoldSameBytes);
     RegisterCase(kCopy, lines, CopySameBytes);
+    RegisterCase(kFingerprint, lines, FingerprintText);
 }
