@@ -64,6 +64,8 @@ TEST_F(CommandLineFile, NamesTheAbsolutePath) {
         {{"palvero"}, QString()},
         {{"palvero", "teksty/00012.txt"}, base + "teksty/00012.txt"},
         {{"palvero", "link.txt", "teksty/00012.txt"}, base + "link.txt"},
+        // "." and ".." go by the name alone, as a shell's path completion shows it.
+        {{"palvero", "./teksty/../link.txt"}, base + "link.txt"},
         {{"palvero", base + "brak.txt"}, base + "brak.txt"},
     };
     for (const auto& row : rows) {
