@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
 #include "app_fixture.h"
+#include "file_bytes.h"
 #include "page_text_file.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST_F(SaveFaults, FullDisk) {
 const char kFaultChildTarget[] = "PALVERO_FAULT_CHILD_TARGET";
 const char kFaultChildReport[] = "PALVERO_FAULT_CHILD_REPORT";
 
-TEST_F(SaveFaults, FaultChildSave) {
+TEST_F(SaveFaults, DISABLED_FaultChildSave) {
     const QString target = qEnvironmentVariable(kFaultChildTarget);
     if (target.isEmpty()) GTEST_SKIP() << "run by InjectedFaults";
     const Lines text = Text(700);
@@ -200,13 +200,16 @@ TEST_F(SaveFaults, InjectedFaults) {
         environment.insert(QStringLiteral("PALVERO_FAULT_PATH"), folder);
         environment.insert(QString::fromLatin1(kFaultChildTarget), target);
         environment.insert(QString::fromLatin1(kFaultChildReport), report);
+        // Whatever the child leaves, even when it is killed, stays in ours.
+        environment.insert(QStringLiteral("TMPDIR"), dir.path());
         // A sanitizer build wants its runtime first; the shim comes before it.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                QStringLiteral(":verify_asan_link_order=0"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(self, {QStringLiteral("--gtest_filter=SaveFaults.FaultChildSave")});
+        child.start(self, {QStringLiteral("--gtest_filter=SaveFaults.DISABLED_FaultChildSave"),
+                           QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForFinished(120000));
         const std::string output = child.readAll().toStdString();
         ASSERT_EQ(child.exitCode(), 0) << output;

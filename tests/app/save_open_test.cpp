@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
 #include "app_fixture.h"
+#include "file_bytes.h"
 #include "page_geometry.h"
 #include "text_file_loader.h"
 
@@ -204,7 +204,7 @@ TEST_F(SaveOpen, SaveFailsOnAFullDisk) {
 // the directory comes from the parent.
 const char kUnprivilegedDir[] = "PALVERO_UNPRIVILEGED_SAVE_DIR";
 
-TEST_F(SaveOpen, UnprivilegedChildSaveRefused) {
+TEST_F(SaveOpen, DISABLED_UnprivilegedChildSaveRefused) {
     const QString base = qEnvironmentVariable(kUnprivilegedDir);
     if (base.isEmpty()) GTEST_SKIP() << "run by SaveRefusedWithoutPermission";
     // A read-only file in a folder the user may write, and a writable file in
@@ -227,7 +227,8 @@ TEST_F(SaveOpen, SaveRefusedWithoutPermission) {
         arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                      QStringLiteral("--clear-groups"), self};
     }
-    arguments << QStringLiteral("--gtest_filter=SaveOpen.UnprivilegedChildSaveRefused");
+    arguments << QStringLiteral("--gtest_filter=SaveOpen.DISABLED_UnprivilegedChildSaveRefused")
+              << QStringLiteral("--gtest_also_run_disabled_tests");
     const std::string old = "old\r\n";
     const QString base = dir.path();
     ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("writable")));
@@ -253,6 +254,8 @@ TEST_F(SaveOpen, SaveRefusedWithoutPermission) {
     environment.insert(QString::fromLatin1(kUnprivilegedDir), base);
     environment.insert(QStringLiteral("HOME"), base + QStringLiteral("/home"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base + QStringLiteral("/home"));
+    // Whatever the child leaves, even when it is killed, stays in ours.
+    environment.insert(QStringLiteral("TMPDIR"), base + QStringLiteral("/home"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(program, arguments);

@@ -84,7 +84,7 @@ protected:
 // no chance to flush or close anything.
 const char kKillAfter[] = "PALVERO_SET_KILL_AFTER";
 
-TEST_F(SetFileFaults, KilledChild) {
+TEST_F(SetFileFaults, DISABLED_KilledChild) {
     const QByteArray after = qgetenv(kKillAfter);
     if (after.isEmpty()) GTEST_SKIP() << "run by KillAfterEntries";
     // The parent chose the folder; the fixture's own temporary one is unused.
@@ -104,9 +104,13 @@ TEST_F(SetFileFaults, KillAfterEntries) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kKillAfter), QString::number(k));
         environment.insert(QStringLiteral("PALVERO_SET_KILL_DIR"), folder);
+        // The child dies with its own temporary folder still there: it must
+        // land in ours, which goes when this test ends.
+        environment.insert(QStringLiteral("TMPDIR"), folder);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(self, {QStringLiteral("--gtest_filter=SetFileFaults.KilledChild")});
+        child.start(self, {QStringLiteral("--gtest_filter=SetFileFaults.DISABLED_KilledChild"),
+                           QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
 
