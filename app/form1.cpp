@@ -18,6 +18,7 @@
 #include "memo_editing_area.h"
 #include "new_document_form.h"
 #include "page_geometry.h"
+#include "spelling_marks.h"
 #include "windows.h"
 
 namespace {
@@ -109,6 +110,7 @@ void TForm1::CreateControls() {
     Memo1->setGeometry(16, 96, 561, 409);
     Memo1->setFont(EditingAreaFont());
     area_ = new MemoEditingArea(Memo1);
+    new SpellingMarks(Memo1);  // owned by the editing area's widget
     Memo1->onKeyPress = [this](QChar key, const std::function<void()>& applyKey) {
         Memo1KeyPress(key, applyKey);
     };

@@ -10,6 +10,11 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Every window checks spelling: the tests' own small dictionary loads in
+    // a moment, where the system's takes a second for each window made.
+    if (qEnvironmentVariableIsEmpty("PALVERO_DICTIONARY_DIR")) {
+        qputenv("PALVERO_DICTIONARY_DIR", PALVERO_TEST_DATA_DIR "/spelling");
+    }
     Application application(argc, argv);
     ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);

@@ -47,7 +47,7 @@ TEST(SpellingWords, LettersOfTheCodePage) {
     int letters = 0;
     for (int b = 0; b < 256; ++b)
         letters += palvero::IsWindows1250Letter(static_cast<unsigned char>(b));
-    // 52 ASCII letters, 68 in 0xC0-0xFF (less the two signs and the dot
+    // 52 ASCII letters, 61 in 0xC0-0xFF (64 less the two signs and the dot
     // above), 21 in 0x80-0xBF with the micro sign.
     EXPECT_EQ(letters, 52 + 61 + 21);
     EXPECT_FALSE(palvero::IsWindows1250Letter(0x81));

@@ -1,0 +1,138 @@
+#include "spell_checker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <hunspell.hxx>
+
+#include "dialogs.h"
+
+namespace {
+
+constexpr char kTextEncoding[] = "CP1250";
+constexpr char kListEncoding[] = "UTF-8";
+// Words seen are remembered; a text of many distinct words starts afresh
+// rather than grow without bound.
+constexpr std::size_t kMostKnownWords = 200000;
+
+}  // namespace
+
+std::unique_ptr<SpellChecker> SpellChecker::Open(const QString& folder,
+                                                 const QString& userListPath) {
+    const QString aff = QDir(folder).filePath(QStringLiteral("pl_PL.aff"));
+    const QString dic = QDir(folder).filePath(QStringLiteral("pl_PL.dic"));
+    if (!QFileInfo(aff).isReadable() || !QFileInfo(dic).isReadable()) return nullptr;
+    auto dictionary = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                 QFile::encodeName(dic).constData());
+    const std::string encoding = dictionary->get_dict_encoding();
+    std::unique_ptr<SpellChecker> checker(
+        new SpellChecker(std::move(dictionary), encoding, userListPath));
+    if (!checker->toDictionary_.Valid() || !checker->fromDictionary_.Valid()) return nullptr;
+    return checker;
+}
+
+SpellChecker::SpellChecker(std::unique_ptr<Hunspell> dictionary, const std::string& encoding,
+                           const QString& userListPath)
+    : dictionary_(std::move(dictionary)),
+      toDictionary_(kTextEncoding, encoding),
+      fromDictionary_(encoding, kTextEncoding),
+      toList_(kTextEncoding, kListEncoding),
+      fromList_(kListEncoding, kTextEncoding),
+      userListPath_(userListPath) {
+    // WORDCHARS may name letters too; only what is no letter joins words.
+    if (auto chars = fromDictionary_.Convert(dictionary_->get_wordchars_cpp())) {
+        innerChars_ = *chars;
+    }
+}
+
+SpellChecker::~SpellChecker() = default;
+
+bool SpellChecker::IsCorrect(const std::string& word) {
+    const auto found = known_.find(word);
+    if (found != known_.end()) return found->second;
+    if (known_.size() >= kMostKnownWords) known_.clear();
+    const auto converted = toDictionary_.Convert(word);
+    // A word the dictionary's alphabet cannot write is none of its words.
+    const bool correct = converted && dictionary_->spell(*converted);
+    known_.emplace(word, correct);
+    return correct;
+}
+
+std::vector<std::string> SpellChecker::Suggestions(const std::string& word, std::size_t count) {
+    std::vector<std::string> result;
+    const auto converted = toDictionary_.Convert(word);
+    if (!converted) return result;
+    for (const std::string& suggestion : dictionary_->suggest(*converted)) {
+        if (result.size() == count) break;
+        const auto back = fromDictionary_.Convert(suggestion);
+        if (back && std::find(result.begin(), result.end(), *back) == result.end()) {
+            result.push_back(*back);
+        }
+    }
+    return result;
+}
+
+bool SpellChecker::AddToDictionary(const std::string& word) {
+    const auto converted = toDictionary_.Convert(word);
+    if (!converted || converted->empty()) return false;
+    dictionary_->add(*converted);
+    known_.erase(word);
+    return true;
+}
+
+void SpellChecker::AddToUserList(const std::string& word) {
+    if (!AddToDictionary(word)) return;
+    const auto line = toList_.Convert(word);
+    QFile file(userListPath_);
+    const bool written = line && QDir().mkpath(QFileInfo(userListPath_).absolutePath()) &&
+                         file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+                         file.write(line->data(), static_cast<qint64>(line->size())) ==
+                             static_cast<qint64>(line->size()) &&
+                         file.write("\n", 1) == 1 && file.flush();
+    if (!written) {
+        ReportOnce(writeFailureReported_,
+                   QStringLiteral("Nie można zapisać słownika użytkownika: ") +
+                       QDir::toNativeSeparators(userListPath_));
+    }
+}
+
+void SpellChecker::LoadUserList() {
+    QFile file(userListPath_);
+    if (!file.exists()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportOnce(readFailureReported_,
+                   QStringLiteral("Nie można odczytać słownika użytkownika: ") +
+                       QDir::toNativeSeparators(userListPath_));
+        return;
+    }
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty()) continue;
+        // A word the text could not hold could never be typed: skip it.
+        if (const auto word = fromList_.Convert(std::string_view(line.constData(), line.size()))) {
+            AddToDictionary(*word);
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        ReportOnce(readFailureReported_,
+                   QStringLiteral("Nie można odczytać słownika użytkownika: ") +
+                       QDir::toNativeSeparators(userListPath_));
+    }
+}
+
+void SpellChecker::ReportOnce(bool& reported, const QString& text) {
+    if (reported) return;
+    reported = true;
+    ShowMessage(text);
+}
+
+QString DefaultDictionaryFolder() {
+    const QString folder = qEnvironmentVariable("PALVERO_DICTIONARY_DIR");
+    return folder.isEmpty() ? QStringLiteral("/usr/share/hunspell") : folder;
+}
+
+QString DefaultUserWordListPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("palvero/slownik.txt"));
+}

@@ -1,0 +1,230 @@
+#include "spelling_marks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "error_display.h"
+#include "spelling_words.h"
+#include "text_conversion.h"
+#include "windows1250.h"
+
+namespace {
+
+// Blocks checked above and below the screen, so that a short scroll finds
+// its marks ready, and blocks checked in one idle slice.
+constexpr int kMarginBlocks = 40;
+constexpr int kBlocksPerSlice = 25;
+constexpr char kObjectName[] = "SpellingMarks";
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+bool IsLetterText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text) {
+        if (!palvero::IsWindows1250Letter(palvero::UnicodeToWindows1250(c.unicode()))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SpellingMarks::SpellingMarks(QPlainTextEdit* editor) : QObject(editor), editor_(editor) {
+    setObjectName(QLatin1String(kObjectName));
+    timer_.setSingleShot(true);
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] { RunHandler([this] { CheckSlice(); }); });
+    connect(editor_->document(), &QTextDocument::contentsChange, this, &SpellingMarks::Schedule);
+    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &SpellingMarks::Schedule);
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+    // Loading the dictionary takes a moment: not while the window is made.
+    QTimer::singleShot(0, this, [this] {
+        RunHandler([this] {
+            SetChecker(SpellChecker::Open(DefaultDictionaryFolder(), DefaultUserWordListPath()));
+        });
+    });
+}
+
+// The editor may be half destroyed here (it owns the marks): leave it alone.
+SpellingMarks::~SpellingMarks() = default;
+
+void SpellingMarks::Detach(QPlainTextEdit* editor) {
+    if (SpellingMarks* marks = Of(editor)) {
+        editor->setExtraSelections({});
+        delete marks;
+    }
+}
+
+SpellingMarks* SpellingMarks::Of(QPlainTextEdit* editor) {
+    return editor->findChild<SpellingMarks*>(QLatin1String(kObjectName),
+                                             Qt::FindDirectChildrenOnly);
+}
+
+void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
+    checker_ = std::move(checker);
+    if (checker_) checker_->LoadUserList();
+    Schedule();
+}
+
+void SpellingMarks::Schedule() {
+    if (!checker_) {
+        timer_.stop();
+        found_.clear();
+        ShowMarks();
+        return;
+    }
+    const QRect view = editor_->viewport()->rect();
+    const int top = editor_->cursorForPosition(view.topLeft()).blockNumber();
+    const int bottom = editor_->cursorForPosition(view.bottomLeft()).blockNumber();
+    firstBlock_ = std::max(0, top - kMarginBlocks);
+    lastBlock_ = std::min(editor_->document()->blockCount() - 1, bottom + kMarginBlocks);
+    nextBlock_ = firstBlock_;
+    found_.clear();
+    timer_.start();
+}
+
+int SpellingMarks::TypedWordPosition() const {
+    if (!typing_ || !checker_) return -1;
+    const QTextCursor caret = editor_->textCursor();
+    const std::string line = ToWindows1250(caret.block().text());
+    const auto words = palvero::FindSpellingWords(line, checker_->InnerChars());
+    const auto* word =
+        palvero::WordAtColumn(words, static_cast<std::size_t>(caret.positionInBlock()));
+    return word ? caret.block().position() + static_cast<int>(word->start) : -1;
+}
+
+void SpellingMarks::CheckSlice() {
+    if (!checker_) return;
+    const int typedWord = TypedWordPosition();
+    QTextBlock block = editor_->document()->findBlockByNumber(nextBlock_);
+    const int end = std::min(lastBlock_ + 1, nextBlock_ + kBlocksPerSlice);
+    for (; nextBlock_ < end && block.isValid(); ++nextBlock_, block = block.next()) {
+        CheckBlock(block, typedWord);
+    }
+    if (nextBlock_ <= lastBlock_ && block.isValid()) {
+        timer_.start();
+        return;
+    }
+    ShowMarks();
+}
+
+void SpellingMarks::CheckBlock(const QTextBlock& block, int typedWordStart) {
+    const std::string line = ToWindows1250(block.text());
+    for (const palvero::SpellingWord& word :
+         palvero::FindSpellingWords(line, checker_->InnerChars())) {
+        const int position = block.position() + static_cast<int>(word.start);
+        if (position == typedWordStart) continue;
+        if (!checker_->IsCorrect(line.substr(word.start, word.length))) {
+            found_.push_back({position, static_cast<int>(word.length)});
+        }
+    }
+}
+
+void SpellingMarks::ShowMarks() {
+    // Setting the same marks again would only repaint the screen. The marks
+    // shown move with the edits, so compare where they are now.
+    const QList<QTextEdit::ExtraSelection> shown = editor_->extraSelections();
+    if (std::equal(found_.begin(), found_.end(), shown.begin(), shown.end(),
+                   [](const Mark& mark, const QTextEdit::ExtraSelection& selection) {
+                       return mark.position == selection.cursor.selectionStart() &&
+                              mark.position + mark.length == selection.cursor.selectionEnd();
+                   })) {
+        return;
+    }
+    QList<QTextEdit::ExtraSelection> selections;
+    selections.reserve(static_cast<qsizetype>(found_.size()));
+    for (const Mark& mark : found_) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(editor_->document());
+        selection.cursor.setPosition(mark.position);
+        selection.cursor.setPosition(mark.position + mark.length, QTextCursor::KeepAnchor);
+        selection.format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        selection.format.setUnderlineColor(Qt::red);
+        selections.push_back(selection);
+    }
+    editor_->setExtraSelections(selections);
+}
+
+bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && checker_) {
+            const QRect caret = editor_->cursorRect();
+            OpenMenu(editor_->textCursor().position(),
+                     editor_->viewport()->mapToGlobal(caret.bottomLeft()));
+            return true;
+        }
+        if (IsModifierKey(key->key())) return false;
+        const bool wasTyping = typing_;
+        typing_ = IsLetterText(key->text()) && !(key->modifiers() & Qt::ControlModifier);
+        if (wasTyping && !typing_) Schedule();
+    } else if (watched == editor_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress && typing_) {
+            typing_ = false;
+            Schedule();
+        } else if (event->type() == QEvent::Resize) {
+            Schedule();
+        } else if (event->type() == QEvent::ContextMenu && checker_) {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            typing_ = false;
+            OpenMenu(editor_->cursorForPosition(menu->pos()).position(), menu->globalPos());
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {
+    const QTextBlock block = editor_->document()->findBlock(cursorPosition);
+    const std::string line = ToWindows1250(block.text());
+    const auto words = palvero::FindSpellingWords(line, checker_->InnerChars());
+    const auto* word =
+        palvero::WordAtColumn(words, static_cast<std::size_t>(cursorPosition - block.position()));
+    const QPoint contentsPos = editor_->viewport()->mapFromGlobal(globalPos);
+    std::unique_ptr<QMenu> menu(editor_->createStandardContextMenu(contentsPos));
+    if (word && !checker_->IsCorrect(line.substr(word->start, word->length))) {
+        const std::string text = line.substr(word->start, word->length);
+        const int position = block.position() + static_cast<int>(word->start);
+        QAction* first = menu->actions().value(0);
+        for (const std::string& suggestion : checker_->Suggestions(text)) {
+            auto* action = new QAction(FromWindows1250(suggestion), menu.get());
+            connect(action, &QAction::triggered, this,
+                    [=, this] { RunHandler([&] { ReplaceWord(position, text, suggestion); }); });
+            menu->insertAction(first, action);
+        }
+        auto* add = new QAction(QStringLiteral("Dodaj do słownika"), menu.get());
+        connect(add, &QAction::triggered, this, [this, text] {
+            RunHandler([&] {
+                checker_->AddToUserList(text);
+                Schedule();
+            });
+        });
+        menu->insertAction(first, add);
+        menu->insertSeparator(first);
+    }
+    menu->exec(globalPos);
+}
+
+void SpellingMarks::ReplaceWord(int position, const std::string& old, const std::string& word) {
+    // One edit of the document, undone at once, as a paste is.
+    QTextCursor cursor(editor_->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + static_cast<int>(old.size()), QTextCursor::KeepAnchor);
+    // The text may have changed while the menu was open.
+    if (cursor.selectedText() != FromWindows1250(old)) return;
+    cursor.beginEditBlock();
+    cursor.insertText(FromWindows1250(word));
+    cursor.endEditBlock();
+    editor_->setTextCursor(cursor);
+}

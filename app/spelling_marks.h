@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "spell_checker.h"
+
+class QPlainTextEdit;
+class QTextBlock;
+
+// Underlines the words of an editor that the dictionary does not know with
+// a red wavy line. The marks are extra selections, drawn over the text and
+// never part of the document: no edit, no undo step. Only the rows on screen
+// and a margin around them are checked, a few blocks at a time while the
+// program is idle, so a key never waits for the check. A right-click on a
+// marked word, the Menu key or Shift+F10 opens the editor's own context menu
+// with the suggestions and "Dodaj do słownika" in front.
+class SpellingMarks : public QObject {
+    Q_OBJECT
+public:
+    // Takes the dictionary from DefaultDictionaryFolder() once the program is idle.
+    explicit SpellingMarks(QPlainTextEdit* editor);
+    ~SpellingMarks() override;
+
+    // The marks of an editor; nullptr when it has none.
+    static SpellingMarks* Of(QPlainTextEdit* editor);
+    // Removes the marks and the check from the editor, as the benchmark does
+    // to measure the editor without them.
+    static void Detach(QPlainTextEdit* editor);
+
+    // Replaces the dictionary (nullptr: none, nothing is marked), then reads
+    // the user's list and checks the screen again.
+    void SetChecker(std::unique_ptr<SpellChecker> checker);
+    SpellChecker* Checker() const { return checker_.get(); }
+
+    // Whether a check is still to run.
+    bool Pending() const { return timer_.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Mark {
+        int position;
+        int length;
+        bool operator==(const Mark&) const = default;
+    };
+
+    void Schedule();
+    void CheckSlice();
+    void CheckBlock(const QTextBlock& block, int typedWordStart);
+    void ShowMarks();
+    // The position in its block of the word being typed, or -1.
+    int TypedWordPosition() const;
+    // Opens the menu for the word at `cursorPosition`, at `globalPos`.
+    void OpenMenu(int cursorPosition, const QPoint& globalPos);
+    void ReplaceWord(int position, const std::string& old, const std::string& word);
+
+    QPlainTextEdit* editor_;
+    std::unique_ptr<SpellChecker> checker_;
+    QTimer timer_;
+    // The range being checked, the block next in turn and the marks found so far.
+    int firstBlock_ = 0;
+    int lastBlock_ = -1;
+    int nextBlock_ = 0;
+    std::vector<Mark> found_;
+    // The last key typed a letter: the word at the caret is still being typed.
+    bool typing_ = false;
+};

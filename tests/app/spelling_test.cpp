@@ -1,0 +1,331 @@
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+
+#include "app_fixture.h"
+#include "spell_checker.h"
+#include "spelling_marks.h"
+#include "spelling_words.h"
+#include "text_conversion.h"
+#include "windows1250.h"
+
+// Readable failures.
+static void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace {
+
+// A dictionary of a dozen words made for these tests (ISO 8859-2, as the
+// system's Polish one): "Ala ma kota", "Zażółć gęślą jaźń", "błędny", ...
+const QString kSmallDictionary = QStringLiteral(PALVERO_TEST_DATA_DIR "/spelling");
+const QString kSystemDictionary = QStringLiteral("/usr/share/hunspell");
+
+class Spelling : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(home.isValid());
+        listPath = home.filePath(QStringLiteral("palvero/slownik.txt"));
+        UseDictionary(kSmallDictionary);
+        // A text is open, started through its window: "   Tekst nr 00001".
+        ShowSecondaryWindow(NewDocumentForm);
+        Type(NewDocumentForm->Edit1, QStringLiteral("1"));
+        QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+        Form1->Memo1->setFocus();
+    }
+
+    void UseDictionary(const QString& folder) {
+        Marks().SetChecker(SpellChecker::Open(folder, listPath));
+        Settle();
+    }
+
+    static SpellingMarks& Marks() { return *SpellingMarks::Of(Form1->Memo1); }
+
+    // Lets the idle check run to its end.
+    static void Settle() {
+        QApplication::processEvents();
+        while (SpellingMarks::Of(Form1->Memo1)->Pending()) QApplication::processEvents();
+    }
+
+    // The words underlined, as the screen shows them.
+    static QStringList Marked() {
+        Settle();
+        QStringList words;
+        for (const QTextEdit::ExtraSelection& mark : Form1->Memo1->extraSelections()) {
+            EXPECT_EQ(mark.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+            words << mark.cursor.selectedText();
+        }
+        return words;
+    }
+
+    static QString Text() { return Form1->Memo1->document()->toRawText(); }
+
+    static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Form1->Memo1, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    // The viewport point in the middle of the first `word` of the text.
+    static QPoint PointOf(const QString& word) {
+        const int at = Text().indexOf(word);
+        EXPECT_GE(at, 0) << word.toStdString();
+        QTextCursor cursor(Form1->Memo1->document());
+        cursor.setPosition(at + word.size() / 2);
+        return Form1->Memo1->cursorRect(cursor).center();
+    }
+
+    // Opens the context menu with `open`, hands the open menu's item texts
+    // to `use` and closes it with the keys `use` sends (Esc if none).
+    static QStringList WithMenu(const std::function<void()>& open,
+                                const std::function<void(QMenu&)>& use = {}) {
+        QStringList items;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            seen = true;
+            for (QAction* action : menu->actions()) {
+                items << (action->isSeparator() ? QStringLiteral("|") : action->text());
+            }
+            if (use) {
+                use(*menu);
+            }
+            if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        open();
+        EXPECT_TRUE(seen) << "no menu opened";
+        return items;
+    }
+
+    // Through the window, as the platform delivers a click: only that path
+    // turns a right button press into a context menu request.
+    static void RightClick(const QString& word) {
+        const QPoint inWindow = Form1->Memo1->viewport()->mapTo(Form1, PointOf(word));
+        QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+    }
+
+    // Chooses the item with this text by the keyboard.
+    static std::function<void(QMenu&)> Choose(const QString& text) {
+        return [text](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == text) menu.setActiveAction(action);
+            }
+            ASSERT_EQ(menu.activeAction()->text(), text);
+            QTest::keyClick(&menu, Qt::Key_Return);
+        };
+    }
+
+    QTemporaryDir home;
+    QString listPath;
+};
+
+TEST_F(Spelling, CorrectPolishIsLeftAloneAndAMisspellingIsUnderlined) {
+    Type(Form1->Memo1, QStringLiteral("\rZażółć gęślą jaźń\rAla ma kota błendny.\rA4 ma 3D\r"));
+    const int undoSteps = Form1->Memo1->document()->availableUndoSteps();
+    const QString text = Text();
+    EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
+    // The marks are drawn over the text: no edit, no undo step, no format in
+    // the document, and the mirror holds what it held.
+    EXPECT_EQ(Form1->Memo1->document()->availableUndoSteps(), undoSteps);
+    EXPECT_EQ(Text(), text);
+    for (QTextBlock block = Form1->Memo1->document()->begin(); block.isValid();
+         block = block.next()) {
+        EXPECT_TRUE(block.layout()->formats().isEmpty());
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            EXPECT_EQ(it.fragment().charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
+        }
+    }
+    ExpectMirrorInStep();
+}
+
+TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCaretLeavesIt) {
+    struct Step {
+        std::function<void()> action;
+        QStringList marked;
+    };
+    const QStringList none;
+    const QStringList blendny{QStringLiteral("błendny")};
+    const Step steps[] = {
+        {[] { Type(Form1->Memo1, QStringLiteral("\rbłe")); }, none},
+        {[] { Type(Form1->Memo1, QStringLiteral("ndny")); }, none},
+        {[] { Type(Form1->Memo1, QStringLiteral(",")); }, blendny},
+        {[] { Key(Qt::Key_Backspace); }, blendny},
+        {[] { Type(Form1->Memo1, QStringLiteral("x")); }, none},  // typing again: "błendnyx"
+        {[] { Key(Qt::Key_Left); }, QStringList{QStringLiteral("błendnyx")}},
+        {[] {
+             Key(Qt::Key_End);
+             Key(Qt::Key_Backspace);
+         },
+         blendny},
+        {[] { Type(Form1->Memo1, QStringLiteral("\rkota")); }, blendny},
+        {[] { Key(Qt::Key_Up); }, blendny},
+        {[] {
+             Key(Qt::Key_Down);
+             Key(Qt::Key_End);
+             Type(Form1->Memo1, QStringLiteral("x"));
+         },
+         blendny},
+        {[] {
+             QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               PointOf(QStringLiteral("błendny")));
+         },
+         QStringList{QStringLiteral("błendny"), QStringLiteral("kotax")}},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        step.action();
+        EXPECT_EQ(Marked(), step.marked) << "step " << n;
+        ++n;
+    }
+}
+
+TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
+    Type(Form1->Memo1, QStringLiteral("\rAla błendny kota "));
+    ASSERT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
+    const QString before = Text();
+
+    const QStringList items =
+        WithMenu([] { RightClick(QStringLiteral("błendny")); }, Choose(QStringLiteral("błędny")));
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items[0], QStringLiteral("błędny"));
+    const int add = static_cast<int>(items.indexOf(QStringLiteral("Dodaj do słownika")));
+    ASSERT_GE(add, 1);
+    EXPECT_LE(add, 5);
+    EXPECT_EQ(items[add + 1], QStringLiteral("|"));
+    // Then Qt's own items, in Polish.
+    EXPECT_TRUE(items.contains(QStringLiteral("&Cofnij\tCtrl+Z")))
+        << items.join(u',').toStdString();
+
+    EXPECT_EQ(Form1->Area().Mirror().AllLines().back(),
+              "Ala b\xB3\xEA"
+              "dny kota ");
+    ExpectMirrorInStep();
+    EXPECT_EQ(Marked(), QStringList());
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), before);
+    ExpectMirrorInStep();
+    EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
+}
+
+TEST_F(Spelling, MenuKeyAndShiftF10OpenTheMenuAtTheCaretsWord) {
+    Type(Form1->Memo1, QStringLiteral("\rAla błendny"));
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        const QStringList items = WithMenu([&] { Key(key, modifiers); });
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items[0], QStringLiteral("błędny"));
+    }
+    // On a correct word the menu is Qt's own alone.
+    Key(Qt::Key_Home);
+    const QStringList items = WithMenu([] { Key(Qt::Key_Menu); });
+    EXPECT_FALSE(items.contains(QStringLiteral("Dodaj do słownika")));
+    EXPECT_FALSE(items.contains(QStringLiteral("błędny")));
+}
+
+TEST_F(Spelling, AWordAddedIsKeptInTheUsersListForTheNextRun) {
+    Type(Form1->Memo1, QStringLiteral("\rPalvero żółwik "));
+    ASSERT_EQ(Marked(), (QStringList{QStringLiteral("Palvero"), QStringLiteral("żółwik")}));
+    for (const QString& word : {QStringLiteral("Palvero"), QStringLiteral("żółwik")}) {
+        WithMenu([&] { RightClick(word); }, Choose(QStringLiteral("Dodaj do słownika")));
+    }
+    EXPECT_EQ(Marked(), QStringList());
+    QFile list(listPath);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), QByteArray("Palvero\n\xC5\xBC\xC3\xB3\xC5\x82wik\n"));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // The next run reads the list back.
+    UseDictionary(kSmallDictionary);
+    EXPECT_EQ(Marked(), QStringList());
+}
+
+TEST_F(Spelling, AListThatCannotBeWrittenOrReadIsToldOncePerRun) {
+    // A file where the list's folder should be.
+    QFile blocker(home.filePath(QStringLiteral("palvero")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UseDictionary(kSmallDictionary);
+    Type(Form1->Memo1, QStringLiteral("\rPalvero żółwik "));
+    for (const QString& word : {QStringLiteral("Palvero"), QStringLiteral("żółwik")}) {
+        WithMenu([&] { RightClick(word); }, Choose(QStringLiteral("Dodaj do słownika")));
+    }
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Nie można zapisać słownika użytkownika: ") + listPath});
+    // The words are accepted for this run all the same, and typing goes on.
+    EXPECT_EQ(Marked(), QStringList());
+    Type(Form1->Memo1, QStringLiteral("ma"));
+    EXPECT_TRUE(Text().endsWith(QStringLiteral("żółwik ma")));
+
+    // A folder where the list should be cannot be read.
+    dialogs.shown.clear();
+    ASSERT_TRUE(blocker.remove());
+    ASSERT_TRUE(QDir().mkpath(listPath));
+    UseDictionary(kSmallDictionary);
+    Marks().Checker()->LoadUserList();
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Nie można odczytać słownika użytkownika: ") + listPath});
+}
+
+TEST_F(Spelling, WithoutADictionaryNothingIsMarkedOrSaid) {
+    QTemporaryDir empty;
+    UseDictionary(empty.path());
+    EXPECT_EQ(Marks().Checker(), nullptr);
+    Type(Form1->Memo1, QStringLiteral("\rbłendny xqz "));
+    EXPECT_EQ(Marked(), QStringList());
+    const QStringList items = WithMenu([] { RightClick(QStringLiteral("xqz")); });
+    EXPECT_FALSE(items.contains(QStringLiteral("Dodaj do słownika")));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Spelling, OnlyTheScreenAndAMarginAreChecked) {
+    std::vector<std::string> lines{"   Tekst nr 00001"};
+    for (int i = 0; i < 5000; ++i) lines.push_back("xqz " + std::to_string(i));
+    Form1->Area().SetAllLines(lines);
+    const qsizetype atTop = Marked().size();
+    EXPECT_GT(atTop, 10);
+    EXPECT_LT(atTop, 500);
+    QScrollBar* bar = Form1->Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    Settle();
+    const auto atEnd = Form1->Memo1->extraSelections();
+    ASSERT_FALSE(atEnd.isEmpty());
+    EXPECT_LT(atEnd.size(), 500);
+    EXPECT_EQ(atEnd.back().cursor.block().blockNumber(), 5000);
+}
+
+TEST(SpellingLetters, TheCodePagesLettersAreUnicodeLetters) {
+    for (int b = 0; b < 256; ++b) {
+        const QChar c(palvero::Windows1250ToUnicode(static_cast<unsigned char>(b)));
+        // The caron alone is a modifier letter to Unicode, an accent to a reader.
+        const bool letter = c.isLetter() && c.category() != QChar::Letter_Modifier;
+        EXPECT_EQ(palvero::IsWindows1250Letter(static_cast<unsigned char>(b)), letter)
+            << "byte " << b;
+    }
+}
+
+// The dictionary Debian's hunspell-pl installs, when it is there.
+TEST(SpellingSystemDictionary, KnowsPolishAndSuggestsTheRightWordFirst) {
+    QTemporaryDir home;
+    auto checker = SpellChecker::Open(kSystemDictionary, home.filePath(QStringLiteral("l.txt")));
+    if (!checker) GTEST_SKIP() << "hunspell-pl is not installed";
+    for (const QString& word :
+         {QStringLiteral("Zażółć"), QStringLiteral("gęślą"), QStringLiteral("jaźń"),
+          QStringLiteral("Ala"), QStringLiteral("ma"), QStringLiteral("kota")}) {
+        EXPECT_TRUE(checker->IsCorrect(ToWindows1250(word))) << word.toStdString();
+    }
+    EXPECT_FALSE(checker->IsCorrect(ToWindows1250(QStringLiteral("błendny"))));
+    const auto suggestions = checker->Suggestions(ToWindows1250(QStringLiteral("błendny")));
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(FromWindows1250(suggestions.front()), QStringLiteral("błędny"));
+    EXPECT_LE(suggestions.size(), 5u);
+}
+
+}  // namespace
