@@ -22,6 +22,12 @@ inline constexpr char kOneLineBare[] = "OpenOneLine/BareWidgetBreakingAnywhere";
 inline constexpr char kMemoryPalvero[] = "Memory/Palvero";
 inline constexpr char kMemoryBare[] = "Memory/BareWidget";
 
+// The spelling check attached (the program as it is) and detached.
+inline constexpr char kSpellingKeyPalvero[] = "SpellingKey/Palvero";
+inline constexpr char kSpellingKeyDetached[] = "SpellingKey/Detached";
+inline constexpr char kSpellingOpenPalvero[] = "SpellingOpen/Palvero";
+inline constexpr char kSpellingOpenDetached[] = "SpellingOpen/Detached";
+
 // Sizes in bytes of the files with no line break.
 inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
 
@@ -30,6 +36,7 @@ void RegisterOneLineCases(int bytes);
 void RegisterWindowCases(int lines);
 void RegisterMemoryCases(int lines);
 void RegisterSaveCases(int lines);
+void RegisterSpellingCases(int lines);
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"

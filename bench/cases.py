@@ -119,4 +119,14 @@ CASES = [
         "open a file of 10 MiB in one line", "OpenOneLine/Palvero",
         "OpenOneLine/BareWidgetBreakingAnywhere", "bare QPlainTextEdit breaking rows anywhere",
         sizes=ONE_LINE, args={1: 10 << 20}, target=1.5, target_sizes=ONE_LINE),
+    benchmark_case(
+        "key on the last page with the spelling check", "SpellingKey/Palvero",
+        "SpellingKey/Detached",
+        "the same key in the same window with the spelling check detached", sizes=BIG,
+        target=1.25, target_sizes=MILLION),
+    benchmark_case(
+        "open a page text file with the spelling check", "SpellingOpen/Palvero",
+        "SpellingOpen/Detached",
+        "the same file opened in the same window with the spelling check detached", sizes=BIG,
+        target=1.15, target_sizes=MILLION),
 ]

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     for (int lines : TextSizes()) {
         RegisterWindowCases(lines);
         RegisterSaveCases(lines);
+        RegisterSpellingCases(lines);
         RegisterCoreCases(lines);
         RegisterMemoryCases(lines);
     }

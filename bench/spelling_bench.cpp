@@ -1,0 +1,112 @@
+// What the spelling check costs: a key at the end of a huge text and opening
+// a page text file, each with the check attached (the system's Polish
+// dictionary) and detached, in the same process. The check's idle slices
+// run inside the timed part, so the deferred work is counted.
+#include <QApplication>
+#include <QTextDocument>
+
+#include "bench_support.h"
+#include "bench_texts.h"
+#include "cases.h"
+#include "form1.h"
+#include "memo.h"
+#include "memo_editing_area.h"
+#include "page_geometry.h"
+#include "spelling_marks.h"
+#include "window_support.h"
+#include "windows.h"
+
+namespace {
+
+// Attaches the check (waiting for its dictionary) or detaches it; false
+// when the check cannot be attached.
+bool UseCheck(bool attached) {
+    EnsureWindows();
+    if (!attached) {
+        SpellingMarks::Detach(Form1->Memo1);
+        return true;
+    }
+    if (!SpellingMarks::Of(Form1->Memo1)) new SpellingMarks(Form1->Memo1);
+    // The dictionary loads on the first idle moment.
+    for (int i = 0; i < 3 && !SpellingMarks::Of(Form1->Memo1)->Checker(); ++i) Settle();
+    return SpellingMarks::Of(Form1->Memo1)->Checker() != nullptr;
+}
+
+// Delivers what is pending and lets the check run to its end.
+void SettleWithCheck() {
+    Settle();
+    while (SpellingMarks* marks = SpellingMarks::Of(Form1->Memo1)) {
+        if (!marks->Pending()) break;
+        QApplication::processEvents();
+    }
+}
+
+void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
+    const std::vector<std::string>& text = CachedLaidOut(lines);
+    ShowInWindow("laid-out" + std::to_string(lines), text);
+    if (!UseCheck(attached)) {
+        state.SkipWithError("no dictionary in /usr/share/hunspell (hunspell-pl)");
+        return;
+    }
+    MemoEditingArea& area = Form1->Area();
+    Form1->Memo1->document()->clearUndoRedoStacks();
+    const int count = area.Count();
+    for (auto _ : state) {
+        area.SetSelStart(area.Mirror().TextLength());
+        Form1->LastCaretPage = palvero::PageOfLine(lines - 1);
+        SettleWithCheck();
+        TimeIteration(state, [&] {
+            PressAndRelease(Form1->Memo1, u'a');
+            SettleWithCheck();
+        });
+        if (area.Count() != count || area.Strings(count - 1).back() != 'a') {
+            state.SkipWithError("the key did not do the case's work");
+            break;
+        }
+        Form1->Memo1->undo();
+    }
+    if (area.Mirror().AllLines() != text) {
+        ForgetWindowText();
+        state.SkipWithError("the text did not come back");
+    }
+    UseCheck(true);
+}
+
+void OpenPageFile(benchmark::State& state, int lines, bool attached) {
+    const QString path = QString::fromStdString(PageFileOf(lines));
+    if (!UseCheck(attached)) {
+        state.SkipWithError("no dictionary in /usr/share/hunspell (hunspell-pl)");
+        return;
+    }
+    for (auto _ : state) {
+        WindowDialogs().fileName = path;
+        WindowDialogs().lastError.clear();
+        TimeIteration(state, [&] {
+            Form1->SpeedButton2Click();
+            SettleWithCheck();
+        });
+        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != lines) {
+            state.SkipWithError("the file did not open");
+        }
+    }
+    ForgetWindowText();
+    UseCheck(true);
+}
+
+}  // namespace
+
+void RegisterSpellingCases(int lines) {
+    // As for the window's own keys: a fixed number, the undo between them
+    // costing more than the key.
+    const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
+    RegisterCase(kSpellingKeyPalvero, lines,
+                 [](benchmark::State& s, int n) { KeyAtTheEnd(s, n, true); })
+        ->Iterations(keys);
+    RegisterCase(kSpellingKeyDetached, lines,
+                 [](benchmark::State& s, int n) { KeyAtTheEnd(s, n, false); })
+        ->Iterations(keys);
+    RegisterCase(kSpellingOpenPalvero, lines,
+                 [](benchmark::State& s, int n) { OpenPageFile(s, n, true); });
+    RegisterCase(kSpellingOpenDetached, lines,
+                 [](benchmark::State& s, int n) { OpenPageFile(s, n, false); });
+}
