@@ -155,14 +155,19 @@ void SpellingMarks::ShowMarks() {
 }
 
 bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::ContextMenu && checker_) {
+        // The Menu key of an X keyboard arrives as a request of its own.
+        typing_ = false;
+        OpenMenuAtCaret();
+        return true;
+    }
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && checker_) {
-            const QRect caret = editor_->cursorRect();
-            OpenMenu(editor_->textCursor().position(),
-                     editor_->viewport()->mapToGlobal(caret.bottomLeft()));
+            typing_ = false;
+            OpenMenuAtCaret();
             return true;
         }
         if (IsModifierKey(key->key())) return false;
@@ -183,6 +188,12 @@ bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+void SpellingMarks::OpenMenuAtCaret() {
+    const QRect caret = editor_->cursorRect();
+    OpenMenu(editor_->textCursor().position(),
+             editor_->viewport()->mapToGlobal(caret.bottomLeft()));
 }
 
 void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {

@@ -58,6 +58,7 @@ private:
     int TypedWordPosition() const;
     // Opens the menu for the word at `cursorPosition`, at `globalPos`.
     void OpenMenu(int cursorPosition, const QPoint& globalPos);
+    void OpenMenuAtCaret();
     void ReplaceWord(int position, const std::string& old, const std::string& word);
 
     QPlainTextEdit* editor_;

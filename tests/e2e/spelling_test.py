@@ -31,53 +31,76 @@ def check_equal(what, actual, expected):
         raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
 
 
-def menu_items(reader):
-    """The items of the context menu that is shown, in order ("" for a
-    separator)."""
-    def shown_menu():
-        for window in reader.app.children():
-            for menu in window.find_all(role="menu", states=("showing",)):
-                items = [c for c in menu.children() if "showing" in c.states]
-                if items:
-                    return items
-        return None
-    items = reader.wait_for("a context menu", shown_menu)
-    return [item.name for item in items]
+class Menu:
+    """The context menu as a screen reader follows it: Qt keeps popup menus
+    out of the application's tree of windows, so the items are known by the
+    focus events of the item the keys move to."""
+
+    def __init__(self, s, reader):
+        self.s = s
+        self.log = reader.listen("object:state-changed:focused")
+
+    def key(self, key):
+        """Presses the key and returns the name of the menu item it moved to."""
+        self.log.clear()
+        self.s.key(key)
+        event = self.log.wait_for("a menu item focused after " + key,
+                                  lambda e: e.source_role == "menu item" and e.detail1 == 1)
+        return event.source_name
+
+    def close(self):
+        """Esc, and the focus back in the editing area."""
+        self.log.clear()
+        self.s.key("Escape")
+        self.log.wait_for("the editing area focused again",
+                          lambda e: e.source_role == "text" and e.detail1 == 1)
+
+    def stop(self):
+        self.log.stop()
 
 
 def right_click_word(s, reader, word):
     """A right click in the middle of the first `word` of the text, where
-    the screen shows it."""
+    the window shows it. The character's place is asked in the window's own
+    coordinates (those on the screen that Qt 6.4 reports leave out the window
+    manager's frame), and Qt 6.4 places every line of the editor where the
+    first one is: the line's own height is added here."""
     text = reader.editor_text()
     offset = text.index(word) + len(word) // 2
-    editor = reader.editing_area().accessible.get_text_iface()
-    extents = editor.get_character_extents(offset, screen_reader.Atspi.CoordType.SCREEN)
-    s.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
-           str(extents.y + extents.height // 2), "click", "3"])
+    line = text.count("\n", 0, offset)
+    atspi = screen_reader.Atspi
+    box = atspi.Text.get_character_extents(reader.editing_area().accessible, offset,
+                                           atspi.CoordType.WINDOW)
+    window = s.wait_window("^Palvero$")
+    s.run(["xdotool", "mousemove", "--window", str(window), str(box.x + box.width // 2),
+           str(box.y + line * box.height + box.height // 2), "click", "3"])
 
 
 def spelling_session(s, program):
     reader = program.reader
     program.new_text("7")
     s.key("ctrl+End")
-    s.type("\rZażółć gęślą jaźń\rAla ma kota błendny ")
+    s.type("Zażółć gęślą jaźń\rAla ma kota błendny ")
     typed = "   Tekst nr 00007\nZażółć gęślą jaźń\nAla ma kota błendny "
     reader.wait_read("the typed text", reader.editor_text, typed)
 
-    # A correct word: the editor's own menu alone.
+    # A correct word: the editor's own menu alone, "Cofnij" first.
+    menu = Menu(s, reader)
     right_click_word(s, reader, "gęślą")
-    items = menu_items(reader)
-    if "Dodaj do słownika" in items:
-        raise AssertionError("a correct word offers to be added: %r" % items)
-    s.key("Escape")
+    # Qt names an item with its shortcut after a tab.
+    check_equal("the first item on a correct word", menu.key("Down").split("\t")[0], "Cofnij")
+    menu.close()
 
     # The misspelt word: the suggestion first, then "Dodaj do słownika".
     right_click_word(s, reader, "błendny")
-    items = menu_items(reader)
-    check_equal("the first item", items[0], "błędny")
-    if "Dodaj do słownika" not in items[:6]:
-        raise AssertionError("no \"Dodaj do słownika\" after the suggestions: %r" % items)
-    s.key("Down", "Return")
+    check_equal("the first item", menu.key("Down"), "błędny")
+    names = [menu.key("Down") for _ in range(5)]
+    if "Dodaj do słownika" not in names:
+        raise AssertionError("no \"Dodaj do słownika\" after the suggestions: %r" % names)
+    menu.close()
+    right_click_word(s, reader, "błendny")
+    check_equal("the first item again", menu.key("Down"), "błędny")
+    s.key("Return")
     corrected = typed.replace("błendny", "błędny")
     reader.wait_read("the corrected text", reader.editor_text, corrected)
 
@@ -85,13 +108,13 @@ def spelling_session(s, program):
     reader.wait_read("the text after Ctrl+Z", reader.editor_text, typed)
 
     # From the keyboard, with the caret in the word.
-    s.key("End", "Left", "Left")
-    for keys in (["shift+F10"], ["Menu"]):
-        s.key(*keys)
-        check_equal("the first item from %s" % keys[0], menu_items(reader)[0], "błędny")
-        s.key("Escape")
-        reader.wait_for("the menu closed", lambda: reader.focused() is not None and
-                        reader.focused().role == "text")
+    s.key("ctrl+End", "Left", "Left")
+    for key in ("shift+F10", "Menu"):
+        s.key(key)
+        check_equal("the first item from " + key, menu.key("Down"), "błędny")
+        menu.close()
+    menu.stop()
+    reader.wait_read("the text at the end", reader.editor_text, typed)
 
 
 def run(program):
