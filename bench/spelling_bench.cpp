@@ -99,12 +99,12 @@ void RegisterSpellingCases(int lines) {
     // As for the window's own keys: a fixed number, the undo between them
     // costing more than the key.
     const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
-    RegisterCase(kSpellingKeyPalvero, lines,
-                 [](benchmark::State& s, int n) { KeyAtTheEnd(s, n, true); })
-        ->Iterations(keys);
-    RegisterCase(kSpellingKeyDetached, lines,
-                 [](benchmark::State& s, int n) { KeyAtTheEnd(s, n, false); })
-        ->Iterations(keys);
+    RegisterCase(kSpellingKeyPalvero, lines, [](benchmark::State& s, int n) {
+        KeyAtTheEnd(s, n, true);
+    })->Iterations(keys);
+    RegisterCase(kSpellingKeyDetached, lines, [](benchmark::State& s, int n) {
+        KeyAtTheEnd(s, n, false);
+    })->Iterations(keys);
     RegisterCase(kSpellingOpenPalvero, lines,
                  [](benchmark::State& s, int n) { OpenPageFile(s, n, true); });
     RegisterCase(kSpellingOpenDetached, lines,
