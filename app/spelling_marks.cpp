@@ -82,6 +82,13 @@ void SpellingMarks::Schedule() {
         ShowMarks();
         return;
     }
+    // The range is found when the check starts: during a change of the
+    // document the widget's layout does not know the new text yet.
+    lastBlock_ = -1;
+    timer_.start();
+}
+
+void SpellingMarks::FindRange() {
     const QRect view = editor_->viewport()->rect();
     const int top = editor_->cursorForPosition(view.topLeft()).blockNumber();
     const int bottom = editor_->cursorForPosition(view.bottomLeft()).blockNumber();
@@ -89,7 +96,6 @@ void SpellingMarks::Schedule() {
     lastBlock_ = std::min(editor_->document()->blockCount() - 1, bottom + kMarginBlocks);
     nextBlock_ = firstBlock_;
     found_.clear();
-    timer_.start();
 }
 
 int SpellingMarks::TypedWordPosition() const {
@@ -104,6 +110,7 @@ int SpellingMarks::TypedWordPosition() const {
 
 void SpellingMarks::CheckSlice() {
     if (!checker_) return;
+    if (lastBlock_ < 0) FindRange();
     const int typedWord = TypedWordPosition();
     QTextBlock block = editor_->document()->findBlockByNumber(nextBlock_);
     const int end = std::min(lastBlock_ + 1, nextBlock_ + kBlocksPerSlice);

@@ -51,6 +51,7 @@ private:
     };
 
     void Schedule();
+    void FindRange();
     void CheckSlice();
     void CheckBlock(const QTextBlock& block, int typedWordStart);
     void ShowMarks();
@@ -64,7 +65,8 @@ private:
     QPlainTextEdit* editor_;
     std::unique_ptr<SpellChecker> checker_;
     QTimer timer_;
-    // The range being checked, the block next in turn and the marks found so far.
+    // The range being checked (none yet: lastBlock_ < 0), the block next in
+    // turn and the marks found so far.
     int firstBlock_ = 0;
     int lastBlock_ = -1;
     int nextBlock_ = 0;
