@@ -10,6 +10,7 @@ inline constexpr char kNewPagePalvero[] = "KeyNewPage/Palvero";
 inline constexpr char kNewPageBare[] = "KeyNewPage/BareWidget";
 inline constexpr char kRepairCore[] = "RepairCore/Palvero";
 inline constexpr char kRepairWindow[] = "RepairWindow/Palvero";
+inline constexpr char kRepairBare[] = "RepairWindow/BareWidget";
 inline constexpr char kFold[] = "Repair/Fold";
 inline constexpr char kCopy[] = "Repair/Copy";
 inline constexpr char kFingerprint[] = "Fingerprint/Palvero";

@@ -79,11 +79,13 @@ CASES = [
         "key on the last page at 1M lines beside 100k", "KeyPress/Palvero", target=2.0),
     benchmark_case(
         "key that wraps a line", "KeyWrap/Palvero", "KeyWrap/BareWidget",
-        "bare QPlainTextEdit: the same key on the same text, painted", target=1.5,
+        "bare QPlainTextEdit: the same line replaced by its wrapped halves, then the same key, "
+        "painted", target=1.5,
         target_sizes=MILLION),
     benchmark_case(
         "key that starts a page", "KeyNewPage/Palvero", "KeyNewPage/BareWidget",
-        "bare QPlainTextEdit: the same key on the same text, painted", target=1.5,
+        "bare QPlainTextEdit: the same separator put in front of the last line, then the same "
+        "key, painted", target=1.5,
         target_sizes=MILLION),
     benchmark_case(
         "repair in the core, lines built and freed, every line needs work",
@@ -98,8 +100,9 @@ CASES = [
         "Fingerprint/Palvero", "Repair/Copy",
         "one copy of the same bytes into fresh memory (the floor)"),
     benchmark_case(
-        "repair, every line needs work, window", "RepairWindow/Palvero", "Repair/Fold",
-        "fold -s -w 21 over the same bytes"),
+        "repair, every line needs work, window", "RepairWindow/Palvero", "RepairWindow/BareWidget",
+        "bare QPlainTextEdit: select all, insert the repaired text (keeps undo), painted",
+        target=1.5, target_sizes=MILLION),
     benchmark_case(
         "open a page text file in the window", "Open/Palvero", "Open/BareWidget",
         "bare QPlainTextEdit loading the same lines from a file, painted", target=1.5),

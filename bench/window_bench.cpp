@@ -14,7 +14,9 @@
 #include "form1.h"
 #include "memo.h"
 #include "memo_editing_area.h"
+#include "memory_editing_area.h"
 #include "page_geometry.h"
+#include "page_layout.h"
 #include "page_text_file.h"
 #include "window_support.h"
 #include "windows.h"
@@ -148,6 +150,24 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     }
 }
 
+// The document edit the layout pass makes before the key in each case: the
+// last line replaced by its wrapped halves, or a separator put in front of
+// it. The bare widget makes the same edit, so both pay for the same change.
+void MakeSameEditInBare(QPlainTextEdit* bare, KeyKind kind) {
+    QTextCursor cursor(bare->document()->lastBlock());
+    switch (kind) {
+        case KeyKind::Plain:
+            return;
+        case KeyKind::Wrap:
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("ala ma kota i psa\nrzeka"));
+            return;
+        case KeyKind::NewPage:
+            cursor.insertText(QString::fromStdString(palvero::kSeparatorLine) + u'\n');
+            return;
+    }
+}
+
 void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     const KeyCase keyCase = MakeKeyCase(kind, lines);
@@ -161,15 +181,18 @@ void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
         bare->moveCursor(QTextCursor::End);
         Settle();
         TimeIteration(state, [&] {
+            MakeSameEditInBare(bare, kind);
+            bare->moveCursor(QTextCursor::End);
             PressAndRelease(bare, u'a');
             Settle();
         });
-        if (bare->document()->blockCount() != count ||
+        if (bare->document()->blockCount() != count + keyCase.linesAdded ||
             !bare->document()->lastBlock().text().endsWith(u'a')) {
             state.SkipWithError("the key did not do the case's work");
             break;
         }
-        bare->undo();
+        // The edit and the key may be one undo step or two.
+        while (bare->document()->isUndoAvailable()) bare->undo();
     }
     state.counters["paints"] =
         benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
@@ -193,6 +216,32 @@ void RepairInWindow(benchmark::State& state, int lines) {
         if (Form1->Area().Count() <= lines) state.SkipWithError("nothing was repaired");
     }
     ForgetWindowText();
+}
+
+// The bare widget taking the repair's result as an edit that keeps undo, as
+// the repair in the window must: select all, insert the new text.
+void RepairInBare(benchmark::State& state, int lines) {
+    const std::vector<std::string>& text = CachedUnwrapped(lines);
+    palvero::MemoryEditingArea repaired;
+    repaired.SetAllLines(text);
+    bool repairInProgress = false;
+    palvero::RepairFormatting(repaired, repairInProgress);
+    const QString result = JoinForWidget(repaired.AllLines());
+    QPlainTextEdit* bare = BareWidget();
+    for (auto _ : state) {
+        ForgetBareText();
+        ShowInBare(TextId("unwrapped", lines), text);
+        TimeIteration(state, [&] {
+            QTextCursor cursor(bare->document());
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(result);
+            Settle();
+        });
+        if (bare->document()->blockCount() != repaired.AllLinesCount()) {
+            state.SkipWithError("the result did not arrive");
+        }
+    }
+    ForgetBareText();
 }
 
 void OpenInWindow(benchmark::State& state, int lines) {
@@ -324,4 +373,5 @@ void RegisterWindowCases(int lines) {
     RegisterCase(kOpenBare, lines, OpenInBare);
     // Each repair in the window needs the unwrapped text loaded again first.
     RegisterCase(kRepairWindow, lines, RepairInWindow)->Iterations(lines >= 1000000 ? 1 : 3);
+    RegisterCase(kRepairBare, lines, RepairInBare)->Iterations(lines >= 1000000 ? 1 : 3);
 }
