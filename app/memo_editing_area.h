@@ -35,6 +35,8 @@ public:
     // Kept by the mirror, which every edit reaches, the operator's included.
     int CheckedPrefix() const override { return mirror_.CheckedPrefix(); }
     void SetCheckedPrefix(int lines) override { mirror_.SetCheckedPrefix(lines); }
+    int RepairedPrefix() const override { return mirror_.RepairedPrefix(); }
+    void SetRepairedPrefix(int lines) override { mirror_.SetRepairedPrefix(lines); }
 
     const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
     // Reads the whole document back (slow); for checks that the mirror holds

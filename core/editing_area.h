@@ -68,6 +68,12 @@ public:
     // in front of it. An area that keeps no note says 0.
     virtual int CheckedPrefix() const { return 0; }
     virtual void SetCheckedPrefix(int lines) { static_cast<void>(lines); }
+    // A note kept for the repair, lowered by every edit in the same way: lines
+    // [0, RepairedPrefix()) are whole pages that a repair gives back as they
+    // are, so a repair (run on every new page) starts there. An area that
+    // keeps no note says 0.
+    virtual int RepairedPrefix() const { return 0; }
+    virtual void SetRepairedPrefix(int lines) { static_cast<void>(lines); }
 
     // Lines.Add: the same as Insert(Count(), s).
     void Add(const std::string& s) { Insert(Count(), s); }

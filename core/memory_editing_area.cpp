@@ -160,8 +160,13 @@ void MemoryEditingArea::SetCheckedPrefix(int lines) {
     checkedPrefix_ = std::clamp(lines, 0, Count());
 }
 
+void MemoryEditingArea::SetRepairedPrefix(int lines) {
+    repairedPrefix_ = std::clamp(lines, 0, Count());
+}
+
 void MemoryEditingArea::Invalidate(int fromLine) {
     checkedPrefix_ = std::min(checkedPrefix_, std::max(fromLine, 0));
+    repairedPrefix_ = std::min(repairedPrefix_, std::max(fromLine, 0));
     validStarts_ = std::min(validStarts_, std::max(fromLine, 0));
     validStarts_ = std::min(validStarts_, static_cast<int>(lines_.size()));
 }

@@ -28,6 +28,8 @@ public:
     void SetAllLines(std::vector<std::string> lines) override;
     int CheckedPrefix() const override { return checkedPrefix_; }
     void SetCheckedPrefix(int lines) override;
+    int RepairedPrefix() const override { return repairedPrefix_; }
+    void SetRepairedPrefix(int lines) override;
 
     const std::vector<std::string>& AllLines() const { return lines_; }
     // The whole text with CR LF line breaks.
@@ -49,6 +51,7 @@ private:
     mutable std::vector<int> starts_;
     mutable int validStarts_ = 0;
     int checkedPrefix_ = 0;
+    int repairedPrefix_ = 0;
 };
 
 }  // namespace palvero

@@ -161,6 +161,36 @@ private:
     std::vector<std::string> changed_;
 };
 
+// Follows a repair's result line by line from line `from`, in front of which
+// it is known to be in order, and finds how far it consists of whole pages
+// that another repair gives back unchanged: every separator exact, every
+// text line short enough, none that a repair would remove (beginning with
+// "---") and none at a page's start that could stand in for the separator
+// in front of it.
+class RepairedPages {
+public:
+    explicit RepairedPages(int from) : next_(from), prefix_(from) {}
+
+    void Add(std::string_view line) {
+        if (broken_) return;
+        const int i = next_++;
+        if (IsSeparatorPosition(i)) {
+            prefix_ = i;
+            broken_ = line != kSeparatorLine;
+        } else {
+            broken_ = line.size() > kLongestLine || IsSeparatorLike(line) ||
+                      (i > 0 && IsSeparatorPosition(i - 1) && ServesAsSeparator(line));
+        }
+    }
+    // Lines [0, Prefix()) are such pages; it is 0 or a separator position.
+    int Prefix() const { return prefix_; }
+
+private:
+    int next_;
+    int prefix_;
+    bool broken_ = false;
+};
+
 void PlaceCaretBehindLine(EditingArea& area, int line) {
     area.SetFocus();
     area.SetSelStart(area.LineIndex(line) + static_cast<int>(area.Strings(line).size()));
@@ -198,11 +228,16 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     repairInProgress = true;
 
     const int count = area.Count();
+    // The whole pages in front of the area's note come back unchanged, and
+    // the pass reaches the next separator position with every text line of
+    // theirs used up: the repair starts there, as if it had run through them.
+    int from = std::min(area.RepairedPrefix(), count);
+    while (from > 0 && (from == count || !IsSeparatorPosition(from))) --from;
     bool endsWithBreak = area.AllLinesCount() > count;
     std::vector<int> kept;
-    kept.reserve(static_cast<std::size_t>(count));
+    kept.reserve(static_cast<std::size_t>(count - from));
     std::size_t keptCharacters = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const std::string& line = area.Strings(i);
         if (!IsSeparatorLike(line)) {
             kept.push_back(i);
@@ -215,23 +250,26 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     // Lines of text that all need wrapping give about one line per 20
     // characters, and a separator comes every 8 lines.
     const std::size_t expected = kept.size() + keptCharacters / PageWidth * 9 / 8;
-    const int keptCount = static_cast<int>(kept.size());
-    const auto keptLine = [&](int j) -> const std::string& { return area.Strings(kept[j]); };
-    const int first = FirstChange(keptCount, keptLine, 0);
+    // Indexed as the lines of the result: the first kept line lands at `from`.
+    const int end = from + static_cast<int>(kept.size());
+    const auto keptLine = [&](int i) -> const std::string& { return area.Strings(kept[i - from]); };
+    const int first = FirstChange(end, keptLine, from);
     // The kept lines in front of the first change, then what the pass gives.
-    NewLines lines(area, 0, expected);
-    for (int j = 0; j < first; ++j) lines.Add(keptLine(j));
-    if (first < keptCount) {
-        endsWithBreak =
-            RunPassFrom(first, keptCount, endsWithBreak, keptLine, [&lines](std::string_view line) {
-                lines.Add(line);
-            }).endsWithBreak;
-    }
+    NewLines lines(area, from, expected);
+    RepairedPages repaired(from);
+    const auto add = [&](std::string_view line) {
+        lines.Add(line);
+        repaired.Add(line);
+    };
+    for (int i = from; i < first; ++i) add(keptLine(i));
+    if (first < end)
+        endsWithBreak = RunPassFrom(first, end, endsWithBreak, keptLine, add).endsWithBreak;
     if (endsWithBreak) lines.Add({});
     lines.Apply();
 
     // The repair ends with a whole pass: nothing is left for the next one.
     area.SetCheckedPrefix(area.Count());
+    area.SetRepairedPrefix(repaired.Prefix());
     const int last = area.Count() - 1;
     if (last < 0) {
         area.SetFocus();

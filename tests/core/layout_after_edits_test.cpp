@@ -2,6 +2,7 @@
 // hold that skipping to what a pass over the whole text gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -55,8 +56,78 @@ TEST(CheckedPrefix, EveryEditLowersItToTheFirstLineItTouches) {
         EXPECT_EQ(area.CheckedPrefix(), 0);
         area.SetCheckedPrefix(100);
         EXPECT_EQ(area.CheckedPrefix(), 6) << "never past the counted lines";
+        EXPECT_EQ(area.RepairedPrefix(), 0);
+        area.SetRepairedPrefix(100);
+        EXPECT_EQ(area.RepairedPrefix(), 6) << "never past the counted lines";
         c.edit(area);
         EXPECT_EQ(area.CheckedPrefix(), c.expected);
+        EXPECT_EQ(area.RepairedPrefix(), c.expected);
+    }
+}
+
+// The repair starts behind the pages its last run left in order. After any
+// edits it must give what a repair of the whole text gives: lines that
+// begin with "---", separators that are not exact, lines at a page's start
+// that could stand in for a separator and lines to wrap all break the
+// pages they stand in.
+TEST(RepairedPrefix, RepairsAfterEditsGiveWhatAWholeRepairGives) {
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto word = [&] {
+        static const Lines words = {"ala",
+                                    "ma kota",
+                                    "",
+                                    "---",
+                                    "---x",
+                                    std::string(23, 'x'),
+                                    "aaaa bbbb cccc dddd eeee",
+                                    S,
+                                    S + "-",
+                                    "-",
+                                    "-- ala ma kota i psa",
+                                    "abc ---def ghi jklm nopq"};
+        return words[static_cast<std::size_t>(pick(0, static_cast<int>(words.size()) - 1))];
+    };
+    palvero::MemoryEditingArea area;
+    bool repairing = false;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int all = area.AllLinesCount();
+        const int count = area.Count();
+        switch (pick(0, 5)) {
+            case 0:
+                area.Insert(pick(0, count), word());
+                break;
+            case 1:
+                if (count > 0) area.Delete(pick(0, count - 1));
+                break;
+            case 2: {
+                // Typing at or near the end, where the operator works.
+                const int line = std::max(0, all - 1 - pick(0, 12));
+                area.ReplaceLines(line, 1, {area.Strings(line) + word()});
+                break;
+            }
+            case 3:
+                area.Add(word());
+                break;
+            case 4:
+                palvero::LayoutPages(area);
+                break;
+            default:
+                if (pick(0, 30) == 0) area.SetAllLines({word(), word()});
+                break;
+        }
+        palvero::MemoryEditingArea whole;
+        whole.SetAllLines(area.AllLines());
+        whole.SetSelStart(area.SelStart());
+        palvero::RepairFormatting(area, repairing);
+        bool wholeRepairing = false;
+        reference::RepairFormatting(whole, wholeRepairing);
+        ASSERT_EQ(area.AllLines(), whole.AllLines());
+        ASSERT_EQ(area.SelStart(), whole.SelStart());
+        if (area.AllLinesCount() > 400) area.ReplaceLines(200, area.AllLinesCount() - 200, {"end"});
     }
 }
 
