@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks of bench/run itself, on the smallest texts: the case table names
 benchmarks that exist, a missed target or a case that cannot be measured
-makes the run fail after writing its results, and the results record the
-spread of every case.
+makes the run fail after writing its results, the results record the
+spread of every case, and bench/report shows what the run measured.
 
     bench/run_test.py build/bench/palvero_bench
 """
@@ -124,6 +124,31 @@ class BenchRunTest(unittest.TestCase):
             self.assertLessEqual(r["palvero"]["min"], r["palvero"]["median"])
             self.assertLessEqual(r["palvero"]["median"], r["palvero"]["max"])
             self.assertEqual(r["unit"], "ms")
+
+    def test_the_report_shows_what_the_run_measured(self):
+        status, printed, results = self.run_bench("--repetitions", "2",
+                                                  "--target-scale", "0.001")
+        self.assertEqual(status, 1, printed)
+        notes = os.path.join(self.folder.name, "notes.md")
+        with open(notes, "w") as f:
+            f.write("# Performance\n\nprose before\n\n<!-- measured -->\n\nprose after\n")
+        page = os.path.join(self.folder.name, "performance.md")
+        subprocess.run([sys.executable, os.path.join(HERE, "report"), "--results", self.output,
+                        "--notes", notes, "--output", page], check=True, capture_output=True)
+        with open(page) as f:
+            text = f.read()
+        self.assertIn(results["run"]["commit"], text)
+        self.assertIn(results["run"]["machine"]["cpu"], text)
+        self.assertIn("multiplied by 0.001", text)
+        self.assertLess(text.index("prose before"), text.index("| case |"))
+        self.assertLess(text.index("| case |"), text.index("prose after"))
+        for r in results["results"]:
+            row = [line for line in text.splitlines()
+                   if line.startswith("| %s | %d |" % (r["case"], r["lines"]))]
+            self.assertEqual(len(row), 1, r["case"])
+            self.assertIn("**missed**", row[0])
+            self.assertIn("%.2f" % r["ratio"], row[0])
+        self.assertIn("Targets missed in this run", text)
 
     def test_a_case_that_cannot_be_measured_fails_the_run(self):
         status, printed, results = self.run_bench("--repetitions", "1",
