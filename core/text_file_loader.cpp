@@ -19,8 +19,9 @@ std::vector<std::string> SplitLoadedText(const std::string& bytes) {
         if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < size) lines.emplace_back(bytes, start, size - start);
-    if (!lines.empty()) lines.emplace_back();
+    // The rest behind the last line end is the last line, empty when the
+    // file ends with a line end: the text ends exactly where the file does.
+    if (size > 0) lines.emplace_back(bytes, start, size - start);
     return lines;
 }
 

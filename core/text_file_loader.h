@@ -10,9 +10,10 @@ namespace palvero {
 constexpr std::size_t kEditingAreaCapacity = 64u * 1024u * 1024u;
 
 // Splits bytes into lines: CR LF, a lone LF and a lone CR each end a line,
-// and a line end at the very end adds no empty line. The result holds all
-// lines of the editing area after loading: each file line followed by a line
-// break, so a non-empty file gives its lines plus the empty last line.
+// and a line end at the very end adds no counted line. The result holds all
+// lines of the editing area after loading, the text exactly as in the file:
+// a file ending with a line end gives its lines plus the uncounted empty
+// last line; one without gives its lines only, the last one unended.
 std::vector<std::string> SplitLoadedText(const std::string& bytes);
 
 // Reads a whole file; throws Error("Cannot open file <path>") when it cannot

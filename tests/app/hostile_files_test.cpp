@@ -35,9 +35,10 @@ std::string PageFile(const Lines& counted) {
 }
 
 // All lines of the editing area once "Otwórz" has read the bytes: CR LF,
-// CR and LF each end a line, the loader ends the text with a line break,
-// the header lines are removed or become separators one by one, and an
-// empty line 0 left then is deleted once.
+// CR and LF each end a line, the text ends where the file ends (a line break
+// behind the last line only when the file has one), the header lines are
+// removed or become separators one by one, and an empty line 0 left then is
+// deleted once.
 Lines OpenedLines(const std::string& bytes) {
     Lines lines;
     std::string line;
@@ -50,22 +51,24 @@ Lines OpenedLines(const std::string& bytes) {
             line += bytes[i];
         }
     }
-    if (!line.empty()) lines.push_back(line);
-    lines.emplace_back();
+    const bool finalLineEnd = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
+    if (!finalLineEnd && !bytes.empty()) lines.push_back(line);
 
     // Each header line is deleted; one whose third character is a space
     // becomes a separator unless it stands at line 0 when it is reached.
-    const std::size_t counted = lines.size() - 1;
     Lines result;
-    for (std::size_t i = 0; i < counted; ++i) {
-        const std::string& s = lines[i];
-        if (s.size() >= 3 && s[0] == '<' && s[1] == '-') {
+    bool lastDeleted = false;
+    for (const std::string& s : lines) {
+        lastDeleted = s.size() >= 3 && s[0] == '<' && s[1] == '-';
+        if (lastDeleted) {
             if (s[2] == ' ' && !result.empty()) result.push_back(kSep);
         } else {
             result.push_back(s);
         }
     }
-    result.emplace_back();
+    // Behind a final line end, and in place of a deleted last line that had
+    // none (the line break in front of it stays), an empty last line.
+    if (finalLineEnd || lastDeleted || result.empty()) result.emplace_back();
     if (result.size() > 1 && result[0].empty()) result.erase(result.begin());
     return result;
 }

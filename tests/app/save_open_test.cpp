@@ -297,7 +297,7 @@ TEST_F(SaveOpen, OpenSmallFiles) {
         {"empty file", "", {""}, 0},
         {"block of page 0 only", Block("000"), {""}, 0},
         {"empty first line", Block("000") + "\r\n\r\na\r\n", {"", "a", ""}, 0},
-        {"LF only", "<--\nb\n<- 1\nc", {"b", kSep, "c", ""}, 3 + 22},
+        {"LF only, no final line end", "<--\nb\n<- 1\nc", {"b", kSep, "c"}, 3 + 22},
         {"CR only, empty first line", "<--\r\rb\r<- 1\rc\r", {"b", kSep, "c", ""}, 0},
     };
     for (const auto& row : rows) {

@@ -1,4 +1,3 @@
-#include "import_reference.h"
 #include "page_header_import.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import_reference.h"
 #include "memory_editing_area.h"
 #include "page_geometry.h"
 #include "page_text_file.h"
@@ -76,6 +76,11 @@ TEST(PageHeaderImport, Files) {
         {"empty first text line", Block("000") + "\r\na\r\n", {"", "a", ""}, 0},
         {"file without a final line end", Block("000") + "a\r\n<- x", {"a", kSep, ""}, 3 + 22},
         {"header last, no final line end", "a\r\n<--", {"a", ""}, 3},
+        {"text last, no final line end", Block("000") + "a\r\nb", {"a", "b"}, 0},
+        {"block 001 last, no final line end",
+         Block("000") + "a\r\n" + kEdge + "<- Strona nr: 001 ->\r\n<------------------>",
+         {"a", kSep, ""},
+         3 + 22},
     };
     for (const Row& row : rows) {
         palvero::MemoryEditingArea area = Loaded(row.file);
@@ -83,6 +88,24 @@ TEST(PageHeaderImport, Files) {
         EXPECT_EQ(area.AllLines(), row.expected) << row.name;
         EXPECT_EQ(area.SelStart(), row.caret) << row.name;
         ExpectSameAsStepByStep(palvero::SplitLoadedText(row.file), 0, row.name);
+    }
+}
+
+// All lines of the area after loading: the text ends where the file ends,
+// with a line break behind the last line only when the file has one.
+TEST(TextFileLoader, SplitsAtEachLineEndAndAddsNone) {
+    const std::pair<std::string, Lines> rows[] = {
+        {"", {}},
+        {"abc", {"abc"}},
+        {"abc\r\n", {"abc", ""}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\n", {"a", "", ""}},
+        {"\r", {"", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+    };
+    for (const auto& [file, lines] : rows) {
+        EXPECT_EQ(palvero::SplitLoadedText(file), lines) << testing::PrintToString(file);
     }
 }
 
