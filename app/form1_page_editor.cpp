@@ -8,7 +8,8 @@
 // Runs before every key that yields a character (Enter and Backspace too);
 // the key is never cancelled and applies where this leaves the caret. The
 // layout changes and the key are one undo step.
-void TForm1::Memo1KeyPress(QChar key, const std::function<void()>& applyKey) {
+// Every character key goes the same way, whichever it is.
+void TForm1::Memo1KeyPress([[maybe_unused]] QChar key, const std::function<void()>& applyKey) {
     if (CurrentFileName.isEmpty()) {
         ShowMessage(QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy."));
         // The key still goes in; the timer empties the area straight after.
@@ -26,7 +27,7 @@ void TForm1::Memo1KeyPress(QChar key, const std::function<void()>& applyKey) {
             }
             LastCaretPage = CaretPage();
         },
-        applyKey, key);
+        applyKey);
 }
 
 // Keeps the area empty while no text is open. Clear leaves an empty area

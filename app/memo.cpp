@@ -5,6 +5,7 @@
 
 #include "error_display.h"
 #include "text_conversion.h"
+#include "undo_steps.h"
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -19,28 +20,98 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setAccessibleName(QStringLiteral("Tekst"));
 }
 
+namespace {
+
+bool IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
 bool Memo::IsCharacterKey(const QKeyEvent& event) {
+    if (IsEnterKey(event)) {
+        // Shift+Enter would be a line separator to the widget; to the text it
+        // is Enter. With Ctrl, Alt or Meta it is no character at all.
+        return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
     const QString text = event.text();
     if (text.isEmpty()) return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
     const QChar c = text.front();
-    return c == u'\r' || c == u'\b' || c.isPrint() || c.unicode() >= 0x80;
+    return c == u'\b' || c.isPrint() || c.unicode() >= 0x80;
+}
+
+void Memo::Undo() {
+    UndoSteps::Of(this).Undo();
+}
+
+void Memo::Redo() {
+    UndoSteps::Of(this).Redo();
 }
 
 void Memo::keyPressEvent(QKeyEvent* event) {
-    if (!IsCharacterKey(*event) || !onKeyPress) {
+    event->accept();
+    if (event->matches(QKeySequence::Undo)) {
+        Undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        Redo();
+    } else if (IsCharacterKey(*event)) {
+        if (IsEnterKey(*event)) {
+            TypeCharacters(QStringLiteral("\r"));
+        } else if (event->text().front() == u'\b') {
+            TypeCharacters(QStringLiteral("\b"));
+        } else {
+            TypeCharacters(RestrictToWindows1250(event->text()));
+        }
+    } else if (IsEnterKey(*event)) {
+        // Ctrl, Alt or Meta with Enter: nothing goes in.
+    } else if (!ApplyDeletionKey(*event)) {
         QPlainTextEdit::keyPressEvent(event);
-        return;
     }
-    const QChar first = event->text().front();
-    const QString restricted =
-        (first == u'\r' || first == u'\b') ? event->text() : RestrictToWindows1250(event->text());
-    QKeyEvent key(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                  event->nativeVirtualKey(), event->nativeModifiers(), restricted,
-                  event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    RunHandler(
-        [&] { onKeyPress(restricted.front(), [&] { QPlainTextEdit::keyPressEvent(&key); }); });
-    event->setAccepted(true);
+}
+
+void Memo::TypeCharacters(const QString& characters) {
+    for (QChar c : characters) {
+        // A line break inside committed or pasted text is Enter.
+        const QChar key = c == u'\n' ? QChar(u'\r') : c;
+        const auto apply = [this, key] {
+            UndoSteps::Of(this).Apply(
+                [key](QTextCursor& cursor) { ApplyKeyCharacter(cursor, key); });
+        };
+        if (onKeyPress) {
+            RunHandler([&] { onKeyPress(key, apply); });
+        } else {
+            apply();
+        }
+    }
+}
+
+bool Memo::ApplyDeletionKey(const QKeyEvent& event) {
+    if (isReadOnly()) return false;
+    std::function<void(QTextCursor&)> edit;
+    if (event.matches(QKeySequence::Delete)) {
+        edit = [](QTextCursor& cursor) { cursor.deleteChar(); };
+    } else if (event.matches(QKeySequence::DeleteStartOfWord)) {
+        edit = [](QTextCursor& cursor) {
+            if (!cursor.hasSelection())
+                cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        };
+    } else if (event.matches(QKeySequence::DeleteEndOfWord)) {
+        edit = [](QTextCursor& cursor) {
+            if (!cursor.hasSelection())
+                cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        };
+    } else if (event.matches(QKeySequence::Cut)) {
+        if (!textCursor().hasSelection()) return true;
+        copy();
+        edit = [](QTextCursor& cursor) { cursor.removeSelectedText(); };
+    } else {
+        return false;
+    }
+    UndoSteps::Of(this).Apply(edit);
+    return true;
 }
 
 void Memo::keyReleaseEvent(QKeyEvent* event) {
@@ -53,20 +124,29 @@ void Memo::mouseReleaseEvent(QMouseEvent* event) {
     if (onMouseUp) RunHandler(onMouseUp);
 }
 
+// Pasted and dropped text goes in as one step, without passing the key
+// handler: a paste is no typed key.
 void Memo::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
-    QMimeData restricted;
-    restricted.setText(RestrictToWindows1250(source->text()));
-    QPlainTextEdit::insertFromMimeData(&restricted);
+    const QString text = RestrictToWindows1250(source->text());
+    UndoSteps::Of(this).Apply([&text](QTextCursor& cursor) { cursor.insertText(text); });
 }
 
+// Committed text is typed, character by character, and released once; the
+// text being composed is shown as the input method has it.
 void Memo::inputMethodEvent(QInputMethodEvent* event) {
     if (event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent restricted(event->preeditString(), event->attributes());
-    restricted.setCommitString(RestrictToWindows1250(event->commitString()),
-                               event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&restricted);
+    // The composition ends before its result is typed.
+    QInputMethodEvent endComposition;
+    QPlainTextEdit::inputMethodEvent(&endComposition);
+    TypeCharacters(RestrictToWindows1250(event->commitString()));
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&composing);
+    }
+    event->accept();
+    if (onKeyUp) RunHandler(onKeyUp);
 }

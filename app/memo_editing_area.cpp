@@ -8,6 +8,7 @@
 
 #include "memo.h"
 #include "text_conversion.h"
+#include "undo_steps.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ QString JoinLines(const std::vector<std::string>& lines) {
 class MemoEditingArea::ProgramEdit {
 public:
     explicit ProgramEdit(MemoEditingArea& area) : area_(area), cursor_(area.widget_->textCursor()) {
-        if (area_.programEditDepth_++ == 0) cursor_.beginEditBlock();
-        area_.programEditsMade_ = true;
+        if (area_.programEditDepth_++ == 0) {
+            UndoSteps::Of(area_.widget_).StepStarting();
+            cursor_.beginEditBlock();
+        }
     }
     ~ProgramEdit() {
         if (--area_.programEditDepth_ == 0) {
@@ -52,6 +55,7 @@ public:
             --area_.programEditDepth_;
             // The widget lays the text out only now; its caret can follow.
             if (area_.caretPending_) area_.ShowMirrorCaret();
+            UndoSteps::Of(area_.widget_).StepEnded();
         }
     }
     ProgramEdit(const ProgramEdit&) = delete;
@@ -190,6 +194,8 @@ void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
     }
     ShowRowsForLongLines();
     ShowMirrorCaret();
+    // A whole new text: nothing before it can be undone.
+    UndoSteps::Of(widget_).Forget();
 }
 
 int MemoEditingArea::SelStart() const {
@@ -226,45 +232,16 @@ void MemoEditingArea::ShowMirrorCaret() {
 }
 
 void MemoEditingArea::RunAsOneEdit(const std::function<void()>& programEdits,
-                                   const std::function<void()>& applyKey, QChar key) {
-    // A nested call (a repair run by the key handler) must not lose what the
-    // outer call's edits have made so far.
-    const bool outerEditsMade = programEditsMade_;
+                                   const std::function<void()>& applyKey) {
     {
         ProgramEdit edit(*this);
-        programEditsMade_ = false;
         programEdits();
     }
-    const bool editsMade = programEditsMade_;
-    programEditsMade_ = outerEditsMade || editsMade;
     if (!applyKey) return;
-    if (!editsMade) {
-        applyKey();
-        return;
-    }
-    if (key.isNull()) {
-        QTextCursor cursor(document_);
-        cursor.joinPreviousEditBlock();
-        applyKey();
-        cursor.endEditBlock();
-        return;
-    }
-    // The key joins the program's undo step. The widget must not be asked
-    // for its caret while the block is open (it has not laid out the new
-    // text and crashes), so the key goes in through a cursor of our own and
-    // the widget's caret follows once the block has ended.
-    QTextCursor cursor = widget_->textCursor();
-    cursor.joinPreviousEditBlock();
-    if (key == u'\r') {
-        cursor.insertBlock();
-    } else if (key == u'\b') {
-        cursor.deletePreviousChar();
-    } else {
-        cursor.insertText(QString(key));
-    }
-    cursor.endEditBlock();
-    widget_->setTextCursor(cursor);
-    widget_->ensureCursorVisible();
+    // The key joins the program's undo step, once that step's block has
+    // ended and the widget's caret stands where the edits left it.
+    UndoSteps::Of(widget_).JoinNextToPrevious();
+    applyKey();
 }
 
 void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int charsAdded) {

@@ -45,11 +45,9 @@ public:
 
     // Runs the program's edits of one handler as one document edit, so that
     // they are undone together. `applyKey`, if given, then applies the
-    // operator's key as part of the same undo step; with the key's character
-    // (a printable one, Enter "\r" or Backspace "\b") the key is applied
-    // directly, which is how a key follows program edits safely.
+    // operator's key (through UndoSteps::Apply) as part of the same undo step.
     void RunAsOneEdit(const std::function<void()>& programEdits,
-                      const std::function<void()>& applyKey = {}, QChar key = QChar());
+                      const std::function<void()>& applyKey = {});
 
 private:
     class ProgramEdit;
@@ -69,7 +67,6 @@ private:
     QTextDocument* document_;
     palvero::MemoryEditingArea mirror_;
     int programEditDepth_ = 0;
-    bool programEditsMade_ = false;
     // The mirror's caret still has to reach the widget (see ShowMirrorCaret).
     bool caretPending_ = false;
     int longLines_ = 0;

@@ -3,8 +3,8 @@
 // SetSelStart, ReplaceLines, SetAllLines, the layout pass, the repair and
 // the clearing), alone, in one edit, or run by the key handler before a
 // key; and the operator's own edits, as real key events (characters,
-// Enter, Backspace, Delete, arrows, undo and redo) or through the widget's
-// cursor, as a paste does. After every step both hold the same lines and
+// Enter, Backspace with their modifiers, Delete, arrows, undo and redo) or
+// through the widget's cursor, as a paste does. After every step both hold the same lines and
 // the same caret, and the window's mirror holds what its document holds.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -188,8 +188,8 @@ public:
         memo_->setGeometry(16, 96, 561, 400);
         memo_->show();
         memo_->onKeyPress = [this](QChar key, const std::function<void()>& applyKey) {
-            window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey,
-                                  key);
+            static_cast<void>(key);
+            window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey);
         };
     }
     ~Differential() {
@@ -300,6 +300,8 @@ private:
     // A character key: the key handler's edits first (a batch read from the
     // input), then the character replaces the selection, unless the edits
     // failed, which leaves the key unapplied.
+    // A character key, with Shift or, as AltGr gives Polish letters, with no
+    // modifier that Qt reports.
     void TypedKey(FuzzedDataProvider& input) {
         char c = static_cast<char>(input.ConsumeIntegral<std::uint8_t>());
         QString text = FromWindows1250(std::string(1, c));
@@ -308,23 +310,61 @@ private:
             c = 'a';
             text = QStringLiteral("a");
         }
-        KeyWithHandler(input, Qt::Key_A, text, [&] { ReplaceSelection(std::string(1, c)); });
+        const Qt::KeyboardModifiers modifiers =
+            input.ConsumeBool() ? Qt::ShiftModifier : Qt::NoModifier;
+        KeyWithHandler(input, Qt::Key_A, modifiers, text,
+                       [&] { ReplaceSelection(std::string(1, c)); });
+    }
+
+    // Enter, from the main keys or the keypad, alone or with Shift, is a line
+    // break; with Ctrl, Alt or Meta it runs no handler and changes nothing.
+    void Enter(FuzzedDataProvider& input) {
+        const int key = input.ConsumeBool() ? Qt::Key_Return : Qt::Key_Enter;
+        Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        switch (input.ConsumeIntegralInRange(0, 4)) {
+            case 0:
+                break;
+            case 1:
+                modifiers |= Qt::ShiftModifier;
+                break;
+            case 2:
+                modifiers |= Qt::ControlModifier;
+                break;
+            case 3:
+                modifiers |= Qt::AltModifier;
+                break;
+            default:
+                modifiers |= Qt::MetaModifier;
+                break;
+        }
+        Trace("  Enter, modifiers " + std::to_string(modifiers.toInt()));
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            const int errorsBefore = dialogs_.errors;
+            SendKey(key, modifiers, QStringLiteral("\r"));
+            fuzz::Check(dialogs_.errors == errorsBefore,
+                        "Enter with Ctrl, Alt or Meta runs nothing");
+            return;
+        }
+        KeyWithHandler(input, key, modifiers, QStringLiteral("\r"),
+                       [&] { ReplaceSelection("\n"); });
     }
 
     void EnterOrBackspace(FuzzedDataProvider& input) {
         if (input.ConsumeBool()) {
-            KeyWithHandler(input, Qt::Key_Return, QStringLiteral("\r"),
-                           [&] { ReplaceSelection("\n"); });
+            Enter(input);
         } else {
-            KeyWithHandler(input, Qt::Key_Backspace, QStringLiteral("\b"), [&] {
+            const Qt::KeyboardModifiers modifiers =
+                input.ConsumeBool() ? Qt::ShiftModifier : Qt::NoModifier;
+            KeyWithHandler(input, Qt::Key_Backspace, modifiers, QStringLiteral("\b"), [&] {
                 if (anchor_ == position_ && position_ > 0) anchor_ = PreviousOffset(position_);
                 ReplaceSelection("");
             });
         }
     }
 
-    void KeyWithHandler(FuzzedDataProvider& input, int key, const QString& text,
-                        const std::function<void()>& applyKey) {
+    void KeyWithHandler(FuzzedDataProvider& input, int key, Qt::KeyboardModifiers modifiers,
+                        const QString& text, const std::function<void()>& applyKey) {
         batch_.clear();
         // Mostly the key handler's own steps; else any edits, which the
         // editing area must take before a key as well.
@@ -337,7 +377,7 @@ private:
         const bool failed = !ApplyBatchToMemory();
         if (!failed) applyKey();
         const int errorsBefore = dialogs_.errors;
-        SendKey(key, Qt::NoModifier, text);
+        SendKey(key, modifiers, text);
         fuzz::Check((dialogs_.errors > errorsBefore) == failed,
                     "the key handler fails exactly when its edits fail");
     }
