@@ -45,6 +45,7 @@ public:
     bool AskYesNo(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
     QString GetOpenFileName(QWidget*) override { return {}; }
+    UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget*) override { return UnsavedWorkAnswer::Cancel; }
     int errors = 0;
 };
 
