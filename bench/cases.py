@@ -87,6 +87,10 @@ CASES = [
         "bare QPlainTextEdit: the same separator put in front of the last line, then the same "
         "key, painted", target=1.5,
         target_sizes=MILLION),
+    external_case(
+        "typing prose from outside", ["bench/typing"],
+        "bare QPlainTextEdit window: the same prose typed by xdotool at the end of the same "
+        "text, until its last character arrives", target=2.0),
     benchmark_case(
         "repair in the core, lines built and freed, every line needs work",
         "RepairCore/Palvero", "Repair/Fold",
