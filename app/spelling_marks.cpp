@@ -41,7 +41,8 @@ SpellingMarks::SpellingMarks(QPlainTextEdit* editor) : QObject(editor), editor_(
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] { RunHandler([this] { CheckSlice(); }); });
-    connect(editor_->document(), &QTextDocument::contentsChange, this, &SpellingMarks::Schedule);
+    connect(editor_->document(), &QTextDocument::contentsChange, this,
+            &SpellingMarks::BlockChanged);
     connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SpellingMarks::Schedule);
     editor_->installEventFilter(this);
@@ -76,9 +77,11 @@ void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
 }
 
 void SpellingMarks::Schedule() {
+    dirtyBlocks_.clear();
     if (!checker_) {
         timer_.stop();
-        found_.clear();
+        rangeMarks_.clear();
+        lastBlock_ = -1;
         ShowMarks();
         return;
     }
@@ -88,14 +91,36 @@ void SpellingMarks::Schedule() {
     timer_.start();
 }
 
+void SpellingMarks::BlockChanged(int position, int removed, int added) {
+    if (!checker_) return;
+    // A key changes one block and leaves the others as they were: only that
+    // block is checked again, so a key costs the same on any text.
+    const QTextBlock block = editor_->document()->findBlock(position);
+    const bool inOneBlock = block.isValid() && removed <= block.length() &&
+                            position + added < block.position() + block.length();
+    const bool scanning = lastBlock_ < 0 || nextBlock_ <= lastBlock_;
+    if (scanning || !inOneBlock || editor_->document()->blockCount() != blockCount_) {
+        Schedule();
+        return;
+    }
+    RecheckBlock(block.blockNumber());
+}
+
+void SpellingMarks::RecheckBlock(int blockNumber) {
+    if (blockNumber < firstBlock_ || blockNumber > lastBlock_) return;
+    dirtyBlocks_.push_back(blockNumber);
+    timer_.start();
+}
+
 void SpellingMarks::FindRange() {
     const QRect view = editor_->viewport()->rect();
     const int top = editor_->cursorForPosition(view.topLeft()).blockNumber();
     const int bottom = editor_->cursorForPosition(view.bottomLeft()).blockNumber();
+    blockCount_ = editor_->document()->blockCount();
     firstBlock_ = std::max(0, top - kMarginBlocks);
-    lastBlock_ = std::min(editor_->document()->blockCount() - 1, bottom + kMarginBlocks);
+    lastBlock_ = std::min(blockCount_ - 1, bottom + kMarginBlocks);
     nextBlock_ = firstBlock_;
-    found_.clear();
+    rangeMarks_.assign(static_cast<std::size_t>(lastBlock_ - firstBlock_ + 1), {});
 }
 
 int SpellingMarks::TypedWordPosition() const {
@@ -110,50 +135,79 @@ int SpellingMarks::TypedWordPosition() const {
 
 void SpellingMarks::CheckSlice() {
     if (!checker_) return;
-    if (lastBlock_ < 0) FindRange();
+    QTextDocument* document = editor_->document();
     const int typedWord = TypedWordPosition();
-    QTextBlock block = editor_->document()->findBlockByNumber(nextBlock_);
-    const int end = std::min(lastBlock_ + 1, nextBlock_ + kBlocksPerSlice);
-    for (; nextBlock_ < end && block.isValid(); ++nextBlock_, block = block.next()) {
-        CheckBlock(block, typedWord);
+    if (lastBlock_ < 0) FindRange();
+    if (nextBlock_ <= lastBlock_) {
+        QTextBlock block = document->findBlockByNumber(nextBlock_);
+        const int end = std::min(lastBlock_ + 1, nextBlock_ + kBlocksPerSlice);
+        for (; nextBlock_ < end && block.isValid(); ++nextBlock_, block = block.next()) {
+            rangeMarks_[static_cast<std::size_t>(nextBlock_ - firstBlock_)] =
+                CheckBlock(block, typedWord);
+        }
+        if (nextBlock_ <= lastBlock_ && block.isValid()) {
+            timer_.start();
+            return;
+        }
+        nextBlock_ = lastBlock_ + 1;
     }
-    if (nextBlock_ <= lastBlock_ && block.isValid()) {
-        timer_.start();
-        return;
+    // The range is checked: then the blocks edited since, or whose word being
+    // typed has ended.
+    for (const int number : dirtyBlocks_) {
+        const QTextBlock block = document->findBlockByNumber(number);
+        rangeMarks_[static_cast<std::size_t>(number - firstBlock_)] = CheckBlock(block, typedWord);
     }
+    dirtyBlocks_.clear();
     ShowMarks();
 }
 
-void SpellingMarks::CheckBlock(const QTextBlock& block, int typedWordStart) {
+std::vector<SpellingMarks::Mark> SpellingMarks::CheckBlock(const QTextBlock& block,
+                                                           int typedWordStart) const {
+    std::vector<Mark> marks;
     const std::string line = ToWindows1250(block.text());
     for (const palvero::SpellingWord& word :
          palvero::FindSpellingWords(line, checker_->InnerChars())) {
-        const int position = block.position() + static_cast<int>(word.start);
-        if (position == typedWordStart) continue;
+        const int start = static_cast<int>(word.start);
+        if (block.position() + start == typedWordStart) continue;
         if (!checker_->IsCorrect(line.substr(word.start, word.length))) {
-            found_.push_back({position, static_cast<int>(word.length)});
+            marks.push_back({start, static_cast<int>(word.length)});
         }
     }
+    return marks;
 }
 
 void SpellingMarks::ShowMarks() {
+    QTextDocument* document = editor_->document();
+    // Where the marks belong now, in document positions.
+    std::vector<std::pair<int, int>> found;
+    if (lastBlock_ >= 0) {
+        QTextBlock block = document->findBlockByNumber(firstBlock_);
+        for (const std::vector<Mark>& marks : rangeMarks_) {
+            if (!block.isValid()) break;
+            for (const Mark& mark : marks) {
+                found.emplace_back(block.position() + mark.start,
+                                   block.position() + mark.start + mark.length);
+            }
+            block = block.next();
+        }
+    }
     // Setting the same marks again would only repaint the screen. The marks
     // shown move with the edits, so compare where they are now.
     const QList<QTextEdit::ExtraSelection> shown = editor_->extraSelections();
-    if (std::equal(found_.begin(), found_.end(), shown.begin(), shown.end(),
-                   [](const Mark& mark, const QTextEdit::ExtraSelection& selection) {
-                       return mark.position == selection.cursor.selectionStart() &&
-                              mark.position + mark.length == selection.cursor.selectionEnd();
+    if (std::equal(found.begin(), found.end(), shown.begin(), shown.end(),
+                   [](const std::pair<int, int>& mark, const QTextEdit::ExtraSelection& selection) {
+                       return mark.first == selection.cursor.selectionStart() &&
+                              mark.second == selection.cursor.selectionEnd();
                    })) {
         return;
     }
     QList<QTextEdit::ExtraSelection> selections;
-    selections.reserve(static_cast<qsizetype>(found_.size()));
-    for (const Mark& mark : found_) {
+    selections.reserve(static_cast<qsizetype>(found.size()));
+    for (const auto& [start, end] : found) {
         QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(editor_->document());
-        selection.cursor.setPosition(mark.position);
-        selection.cursor.setPosition(mark.position + mark.length, QTextCursor::KeepAnchor);
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(start);
+        selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
         selection.format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         selection.format.setUnderlineColor(Qt::red);
         selections.push_back(selection);
@@ -164,7 +218,7 @@ void SpellingMarks::ShowMarks() {
 bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_ && event->type() == QEvent::ContextMenu && checker_) {
         // The Menu key of an X keyboard arrives as a request of its own.
-        typing_ = false;
+        EndTyping();
         OpenMenuAtCaret();
         return true;
     }
@@ -173,28 +227,37 @@ bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && checker_) {
-            typing_ = false;
+            EndTyping();
             OpenMenuAtCaret();
             return true;
         }
         if (IsModifierKey(key->key())) return false;
-        const bool wasTyping = typing_;
-        typing_ = IsLetterText(key->text()) && !(key->modifiers() & Qt::ControlModifier);
-        if (wasTyping && !typing_) Schedule();
+        if (!IsLetterText(key->text()) || (key->modifiers() & Qt::ControlModifier)) {
+            EndTyping();
+        } else {
+            typing_ = true;
+        }
     } else if (watched == editor_->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress && typing_) {
-            typing_ = false;
-            Schedule();
+        if (event->type() == QEvent::MouseButtonPress) {
+            EndTyping();
         } else if (event->type() == QEvent::Resize) {
             Schedule();
         } else if (event->type() == QEvent::ContextMenu && checker_) {
             const auto* menu = static_cast<QContextMenuEvent*>(event);
-            typing_ = false;
+            EndTyping();
             OpenMenu(editor_->cursorForPosition(menu->pos()).position(), menu->globalPos());
             return true;
         }
     }
     return false;
+}
+
+void SpellingMarks::EndTyping() {
+    if (!typing_) return;
+    typing_ = false;
+    // The word that was being typed lies in the caret's block, before the
+    // key or click that ended it moves the caret.
+    RecheckBlock(editor_->textCursor().blockNumber());
 }
 
 void SpellingMarks::OpenMenuAtCaret() {

@@ -44,33 +44,43 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A word marked, by its place in its block.
     struct Mark {
-        int position;
+        int start;
         int length;
         bool operator==(const Mark&) const = default;
     };
 
+    // Checks the whole range on screen again.
     void Schedule();
+    // Checks again only the block an edit touched, when the edit stayed in one.
+    void BlockChanged(int position, int removed, int added);
+    void RecheckBlock(int blockNumber);
     void FindRange();
     void CheckSlice();
-    void CheckBlock(const QTextBlock& block, int typedWordStart);
+    std::vector<Mark> CheckBlock(const QTextBlock& block, int typedWordStart) const;
     void ShowMarks();
-    // The position in its block of the word being typed, or -1.
+    // The position in the document of the word being typed, or -1.
     int TypedWordPosition() const;
     // Opens the menu for the word at `cursorPosition`, at `globalPos`.
     void OpenMenu(int cursorPosition, const QPoint& globalPos);
     void OpenMenuAtCaret();
+    void EndTyping();
     void ReplaceWord(int position, const std::string& old, const std::string& word);
 
     QPlainTextEdit* editor_;
     std::unique_ptr<SpellChecker> checker_;
     QTimer timer_;
-    // The range being checked (none yet: lastBlock_ < 0), the block next in
-    // turn and the marks found so far.
+    // The range checked (none yet: lastBlock_ < 0), the block next in turn,
+    // the marks of each block of the range, and the document's block count
+    // when the range was found (an edit that changes it checks all again).
     int firstBlock_ = 0;
     int lastBlock_ = -1;
     int nextBlock_ = 0;
-    std::vector<Mark> found_;
+    int blockCount_ = 0;
+    std::vector<std::vector<Mark>> rangeMarks_;
+    // Blocks of the range to check again, after single-block edits.
+    std::vector<int> dirtyBlocks_;
     // The last key typed a letter: the word at the caret is still being typed.
     bool typing_ = false;
 };
