@@ -97,16 +97,17 @@ void OpenPageFile(benchmark::State& state, int lines, bool attached) {
 
 void RegisterSpellingCases(int lines) {
     // As for the window's own keys: a fixed number, the undo between them
-    // costing more than the key.
+    // costing more than the key. The detached cases run first in the
+    // process: were the first case favoured, the check would not be.
     const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
-    RegisterCase(kSpellingKeyPalvero, lines, [](benchmark::State& s, int n) {
-        KeyAtTheEnd(s, n, true);
-    })->Iterations(keys);
     RegisterCase(kSpellingKeyDetached, lines, [](benchmark::State& s, int n) {
         KeyAtTheEnd(s, n, false);
     })->Iterations(keys);
-    RegisterCase(kSpellingOpenPalvero, lines,
-                 [](benchmark::State& s, int n) { OpenPageFile(s, n, true); });
+    RegisterCase(kSpellingKeyPalvero, lines, [](benchmark::State& s, int n) {
+        KeyAtTheEnd(s, n, true);
+    })->Iterations(keys);
     RegisterCase(kSpellingOpenDetached, lines,
                  [](benchmark::State& s, int n) { OpenPageFile(s, n, false); });
+    RegisterCase(kSpellingOpenPalvero, lines,
+                 [](benchmark::State& s, int n) { OpenPageFile(s, n, true); });
 }
