@@ -74,6 +74,8 @@ struct TypingCase {
     Lines expected;
     Caret expectedCaret;
     int expectedLastCaretPage;
+    // Held for every key; keypad Enter stands for "\r" with KeypadModifier.
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) {
@@ -133,6 +135,53 @@ const std::vector<TypingCase> kTypingCases = {
      {3, 23},
      0},
     {"OpenTextWithEmptyArea", {""}, {0, 0}, 0, QStringLiteral("x"), {"x"}, {0, 1}, 0},
+    // With Shift, and from the keypad, Enter is Enter; Shift changes no
+    // other key's way either.
+    {"ShiftEnterAfterAWrap",
+     {"t", "aaaa bbbb cccc dddd ee", ""},
+     {1, 22},
+     0,
+     QStringLiteral("\r"),
+     {"t", "aaaa bbbb cccc dddd", "ee", "", ""},
+     {3, 0},
+     0,
+     Qt::ShiftModifier},
+    {"KeypadEnterAfterAWrap",
+     {"t", "aaaa bbbb cccc dddd ee", ""},
+     {1, 22},
+     0,
+     QStringLiteral("\r"),
+     {"t", "aaaa bbbb cccc dddd", "ee", "", ""},
+     {3, 0},
+     0,
+     Qt::KeypadModifier},
+    {"ShiftKeypadEnter",
+     {"t", "ab"},
+     {1, 1},
+     0,
+     QStringLiteral("\r\r"),
+     {"t", "a", "", "b"},
+     {3, 0},
+     0,
+     Qt::ShiftModifier | Qt::KeypadModifier},
+    {"ShiftBackspaceAfterAWrap",
+     {"t", "aaaa bbbb cccc dddd ee", ""},
+     {1, 10},
+     0,
+     QStringLiteral("\b"),
+     {"t", "aaaa bbbb cccc dddd", "e", ""},
+     {2, 1},
+     0,
+     Qt::ShiftModifier},
+    {"ShiftLettersWrap",
+     {"t", "aaaa bbbb cccc dddd e", ""},
+     {1, 21},
+     0,
+     QStringLiteral("EX"),
+     {"t", "aaaa bbbb cccc dddd", "eEX", ""},
+     {2, 3},
+     0,
+     Qt::ShiftModifier},
 };
 
 class Typing : public PageEditor, public ::testing::WithParamInterface<TypingCase> {};
@@ -141,7 +190,15 @@ TEST_P(Typing, TextCaretAndRememberedPage) {
     const TypingCase& c = GetParam();
     OpenText(c.lines, c.caret);
     Form1->LastCaretPage = c.lastCaretPage;
-    Type(Form1->Memo1, c.typed);
+    for (QChar ch : c.typed) {
+        int key = ch.toUpper().unicode();
+        if (ch == u'\r') key = (c.modifiers & Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return;
+        if (ch == u'\b') key = Qt::Key_Backspace;
+        QKeyEvent press(QEvent::KeyPress, key, c.modifiers, QString(ch));
+        QApplication::sendEvent(Form1->Memo1, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, c.modifiers, QString(ch));
+        QApplication::sendEvent(Form1->Memo1, &release);
+    }
     ExpectTextAndCaret(c.expected, c.expectedCaret);
     EXPECT_EQ(Form1->LastCaretPage, c.expectedLastCaretPage);
     EXPECT_TRUE(dialogs.shown.empty());
