@@ -10,8 +10,9 @@
 
 namespace {
 
-// File dialogs are created once, like the window's dialog components, so
-// each remembers the folder it was last used in.
+// The open dialog is created once, like the window's dialog components, so
+// it remembers the folder and the name it was last used with; the save
+// dialog remembers its folder.
 class QtDialogLayer : public DialogLayer {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override {
@@ -35,20 +36,30 @@ public:
     }
 
     QString GetSaveFileName(QWidget* parent, const QString& proposedName) override {
-        QFileDialog& dialog = FileDialog(saveDialog_, parent);
+        // A new dialog every time, in the folder of the last save: a reused
+        // one keeps the last name in its field, as selectFile("") clears
+        // nothing, and the name offered must be exactly proposedName.
+        QFileDialog dialog(parent);
+        SetUp(dialog);
+        if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // No overwrite question and no extension added: the name is used as typed.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setDefaultSuffix(QString());
         dialog.selectFile(proposedName);
-        return RunFileDialog(dialog);
+        const QString name = RunFileDialog(dialog);
+        saveFolder_ = dialog.directory().absolutePath();
+        return name;
     }
 
     QString GetOpenFileName(QWidget* parent) override {
         QFileDialog& dialog = FileDialog(openDialog_, parent);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        // Any name, not only an existing file's: a name that is not there
+        // goes back to the caller, whose load reports it, rather than being
+        // refused without a word.
+        dialog.setFileMode(QFileDialog::AnyFile);
         return RunFileDialog(dialog);
     }
 
@@ -72,11 +83,15 @@ private:
     static QFileDialog& FileDialog(QPointer<QFileDialog>& slot, QWidget* parent) {
         if (!slot) {
             slot = new QFileDialog(parent);
-            slot->setNameFilter(kTextFileFilter);
-            // Qt's own dialog, the same on every desktop.
-            slot->setOption(QFileDialog::DontUseNativeDialog, true);
+            SetUp(*slot);
         }
         return *slot;
+    }
+
+    static void SetUp(QFileDialog& dialog) {
+        dialog.setNameFilter(kTextFileFilter);
+        // Qt's own dialog, the same on every desktop.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     }
 
     static QString RunFileDialog(QFileDialog& dialog) {
@@ -92,7 +107,7 @@ private:
         return files.isEmpty() ? QString() : files.first();
     }
 
-    QPointer<QFileDialog> saveDialog_;
+    QString saveFolder_;
     QPointer<QFileDialog> openDialog_;
 };
 
