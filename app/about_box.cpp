@@ -1,15 +1,15 @@
 #include "about_box.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "text_fit.h"
 #include "windows.h"
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : SecondaryWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setWindowTitle(QStringLiteral("O programie"));
     setFont(WindowFont());
     setFixedSize(298, 116);
@@ -42,20 +42,12 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     OKButton = new QPushButton(QStringLiteral("Zamknij"), this);
     OKButton->setGeometry(7, 84, 282, 25);
+    // The one default button of the secondary windows: Enter presses it.
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    FitTexts(this);
 }
 
 void TAboutBox::OKButtonClick() {
     close();
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    // "Zamknij" is the default button; there is no cancel button, so Esc does nothing.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OKButton->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) return;
-    QWidget::keyPressEvent(event);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "secondary_window.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
-// "O programie": the program's name, version and author. A plain window
-// rather than a dialog: Enter presses "Zamknij" and Esc does nothing.
-class TAboutBox : public QWidget {
+// "O programie": the program's name, version and author. Enter presses
+// "Zamknij"; Esc does nothing.
+class TAboutBox : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
@@ -21,7 +21,4 @@ public:
     QLabel* Version = nullptr;
     QLabel* Copyright = nullptr;
     QPushButton* OKButton = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

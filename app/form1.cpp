@@ -19,6 +19,7 @@
 #include "new_document_form.h"
 #include "page_geometry.h"
 #include "spelling_marks.h"
+#include "text_fit.h"
 #include "windows.h"
 
 namespace {
@@ -53,6 +54,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     CreateMenu();
     FormCreate();
+    FitTexts(this);
     // The empty text at start is what the operator has nothing to lose of.
     RecordSavedText();
     AcceptFileDrops(this, Memo1);

@@ -13,6 +13,7 @@
 #include "error.h"
 #include "error_display.h"
 #include "text_conversion.h"
+#include "text_fit.h"
 #include "windows.h"
 #include "zero_filled.h"
 
@@ -55,7 +56,7 @@ QPushButton* CreateButton(QWidget* parent, const QString& caption, const QRect& 
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TForm4::TForm4(QWidget* parent) : SecondaryWindow(parent) {
     setWindowTitle(QStringLiteral("Nowy zestaw"));
     setFont(WindowFont());
     resize(209, 492);
@@ -110,6 +111,8 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
     UpdateEnabledStates();
     NrZestawu->setFocus();
+    // The list keeps its size: it does not scroll, by design.
+    FitTexts(this, {WynikLabel});
 }
 
 void TForm4::NrZestawuChange() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <string>
 
+#include "secondary_window.h"
 #include "set_file.h"
 
 class QFrame;
@@ -13,7 +13,7 @@ class QPushButton;
 // "Nowy zestaw": composes a set and writes its set file while the operator
 // works. "Ustaw" creates the file with its title block, each "Dodaj" appends
 // one entry, "Zapisz" ends the file. Hiding the window resets nothing.
-class TForm4 : public QWidget {
+class TForm4 : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);

@@ -3,15 +3,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "error_display.h"
 #include "form1.h"
+#include "memo.h"
 #include "memo_editing_area.h"
 #include "new_text.h"
 #include "text_conversion.h"
+#include "text_fit.h"
 #include "windows.h"
 
-TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TNewDocumentForm::TNewDocumentForm(QWidget* parent) : SecondaryWindow(parent) {
     setWindowTitle(QStringLiteral("Nowy tekst"));
     setFont(WindowFont());
     resize(273, 95);
@@ -24,6 +27,8 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(72, 32, 193, 21);
     Edit1->setAccessibleName(QStringLiteral("Numer pliku:"));
+    // Every entry is accepted, however long.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
     Label2->setBuddy(Edit1);
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setGeometry(8, 64, 257, 25);
@@ -32,10 +37,14 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : QWidget(parent, Qt::Dialog
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { RunHandler([this] { BitBtn1Click(); }); });
     Edit1->setFocus();
+    FitTexts(this);
 }
 
 void TNewDocumentForm::BitBtn1Click() {
     NewText();
+    // The operator goes on typing the text just started.
+    Form1->activateWindow();
+    Form1->Memo1->setFocus();
 }
 
 // Starts a text: names it after the number and adds its first line behind

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "secondary_window.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Nowy tekst": asks for a text number and starts that text. A plain window,
-// so Enter in the field does not press "OK".
-class TNewDocumentForm : public QWidget {
+// "Nowy tekst": asks for a text number and starts that text. "OK" is no
+// default button, so Enter in the field does not press it.
+class TNewDocumentForm : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TNewDocumentForm(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "form1.h"
@@ -10,7 +11,33 @@ TNewDocumentForm* NewDocumentForm = nullptr;
 TAboutBox* AboutBox = nullptr;
 TForm4* Form4 = nullptr;
 
+namespace {
+
+// The first enabled field in the window's tab order, or nullptr.
+QLineEdit* FirstField(QWidget* window) {
+    for (QWidget* widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        if (field && field->window() == window && field->isEnabled() &&
+            field->isVisibleTo(window) && (field->focusPolicy() & Qt::TabFocus)) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void ShowSecondaryWindow(QWidget* window) {
+    // Shown from hidden, the window starts at its first field, whatever was
+    // clicked last time, with the entry selected so that typing replaces
+    // it. A window already shown only comes to the front, its focus kept.
+    if (!window->isVisible()) {
+        if (QLineEdit* field = FirstField(window)) {
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+        }
+    }
     if (!window->property("palveroShown").toBool()) {
         window->setProperty("palveroShown", true);
         if (Form1) {

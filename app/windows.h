@@ -16,6 +16,8 @@ extern TForm4* Form4;
 
 // Shows a secondary window modeless and brings it to the front; the first
 // showing centres it on the main window, later ones leave it where it was.
+// Shown from hidden, its first enabled field takes the focus with its entry
+// selected.
 void ShowSecondaryWindow(QWidget* window);
 
 // The main window's fonts: the editing area's is a monospace face metrically

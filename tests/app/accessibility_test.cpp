@@ -63,14 +63,6 @@ std::vector<QWidget*> TabChain(QWidget* window) {
     return chain;
 }
 
-// The focusable control whose top left corner lies at `place` in the window.
-QWidget* ControlAt(QWidget* window, QPoint place) {
-    for (QWidget* widget : TabChain(window)) {
-        if (widget->mapTo(window, QPoint(0, 0)) == place) return widget;
-    }
-    return nullptr;
-}
-
 TEST_F(Accessibility, EveryControlOfEveryWindowHasAName) {
     QStringList unnamed;
     for (QWidget* window : AllWindows()) {
@@ -108,23 +100,15 @@ TEST_F(Accessibility, NamesAreTheHintsAndTheLabels) {
 }
 
 TEST_F(Accessibility, TabOrderOfEachWindowAsItsFormGivesIt) {
-    // The set window's controls, found by their places on its form, in tab order.
-    const QPoint setWindowOrder[] = {{80, 16}, {80, 120}, {80, 144}, {16, 176},
-                                     {8, 464}, {80, 40},  {16, 72}};
-    std::vector<QWidget*> setWindowChain;
-    for (QPoint place : setWindowOrder) {
-        QWidget* control = ControlAt(Form4, place);
-        EXPECT_NE(control, nullptr)
-            << "set window: no control at " << place.x() << ", " << place.y();
-        setWindowChain.push_back(control);
-    }
     const struct {
         QWidget* window;
         std::vector<QWidget*> chain;
     } windows[] = {
         {NewDocumentForm, {NewDocumentForm->Edit1, NewDocumentForm->BitBtn1}},
         {AboutBox, {AboutBox->OKButton}},
-        {Form4, setWindowChain},
+        {Form4,
+         {Form4->NrZestawu, Form4->Tekst, Form4->LiczbaStron, Form4->Dodaj, Form4->Button1,
+          Form4->Tytul, Form4->Button2}},
     };
     for (const auto& row : windows) {
         const std::string title = row.window->windowTitle().toStdString();
@@ -157,6 +141,62 @@ TEST_F(Accessibility, TabFromTheEditingAreaReachesEveryToolButton) {
     // Typing goes on where it was: the buttons never take the focus on a click.
     QTest::mouseClick(Form1->SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+}
+
+// What a screen reader reads for a label is the text the window shows,
+// mnemonic marks aside; a role word may only describe it.
+TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
+    // The status line has its text from the first mouse release on.
+    QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton);
+    ASSERT_FALSE(Form1->StatusPanel->text().isEmpty());
+    int read = 0;
+    for (QWidget* window : AllWindows()) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            ++read;
+            QString shown = label->text();
+            if (label->buddy()) shown.remove(u'&');
+            EXPECT_EQ(AccessibleName(label).toStdString(), shown.toStdString())
+                << Describe(window, label).toStdString();
+        }
+    }
+    EXPECT_GT(read, 0);
+    const QAccessibleInterface* status = QAccessible::queryAccessibleInterface(Form1->StatusPanel);
+    EXPECT_EQ(status->text(QAccessible::Description), QStringLiteral("Wiersz stanu"));
+}
+
+// "Nowy tekst", "Nowy zestaw" and "O programie" are dialogs to a screen
+// reader, yet keep their own rules: shown modeless, Esc leaves them open,
+// and only the About box has a default button for Enter.
+TEST_F(Accessibility, SecondaryWindowsAreDialogsWithTheirOwnRules) {
+    const struct {
+        QWidget* window;
+        QPushButton* defaultButton;
+    } rows[] = {
+        {NewDocumentForm, nullptr},
+        {Form4, nullptr},
+        {AboutBox, AboutBox->OKButton},
+    };
+    for (const auto& row : rows) {
+        const std::string title = row.window->windowTitle().toStdString();
+        ShowSecondaryWindow(row.window);
+        QApplication::processEvents();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(row.window)->role(), QAccessible::Dialog)
+            << title;
+        EXPECT_FALSE(row.window->isModal()) << title;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << title;
+        // Typing goes on in the main window while the window is open.
+        EXPECT_TRUE(Form1->isEnabled()) << title;
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(row.window->isVisible()) << title << ": closed by Esc";
+        for (QPushButton* button : row.window->findChildren<QPushButton*>()) {
+            EXPECT_EQ(button->isDefault(), button == row.defaultButton)
+                << title << ": " << button->text().toStdString();
+        }
+        row.window->close();
+        EXPECT_FALSE(row.window->isVisible()) << title;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,50 @@ TEST_F(AppFixture, OnlyOkStartsTheText) {
     EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00042.txt"));
     EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"   Tekst nr 00042", ""}));
     EXPECT_FALSE(NewDocumentForm->isVisible());
+}
+
+// Shown from hidden the field has the focus with its entry selected,
+// whatever had it before; shown while open nothing moves; after "OK" the
+// operator types on in the editing area.
+TEST_F(AppFixture, FocusAsTheWindowIsShownAndAfterOk) {
+    Form1->Tekst1->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->Edit1);
+    Type(NewDocumentForm->Edit1, QStringLiteral("7"));
+    QTest::keyClick(NewDocumentForm->Edit1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->BitBtn1);
+
+    Form1->Tekst1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), NewDocumentForm->BitBtn1) << "shown while open";
+
+    NewDocumentForm->close();
+    QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->Edit1);
+    EXPECT_EQ(NewDocumentForm->Edit1->selectedText(), QStringLiteral("7"));
+    Type(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(NewDocumentForm->Edit1->text(), QStringLiteral("12"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00012.txt"));
+    ASSERT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    Type(QApplication::focusWidget(), QStringLiteral("ala"));
+    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", "ala"}));
+}
+
+// The field takes an entry of any length (Qt's default stops at 32,767),
+// and the text is named after all of it.
+TEST_F(AppFixture, EntryOfAnyLength) {
+    ShowSecondaryWindow(NewDocumentForm);
+    const QString entry(40000, u'1');
+    // One key event carrying the whole entry, as an input method commits it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, entry);
+    QApplication::sendEvent(NewDocumentForm->Edit1, &press);
+    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Form1->CurrentFileName, entry + QStringLiteral(".txt"));
 }
 
 }  // namespace

@@ -274,4 +274,36 @@ TEST_F(SetWindowTest, ClosingKeepsTheSetOpenAndTheProgramEndKeepsItsLines) {
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n00345;010;\r\r\n");
 }
 
+// Shown from hidden the window starts at its first enabled field in tab
+// order, whatever had the focus before; shown while open nothing moves.
+// Enter in a field presses no button.
+TEST_F(SetWindowTest, FocusAsTheWindowIsShown) {
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->NrZestawu);
+    const QStringList before = Tree();
+    Type(w->NrZestawu, QStringLiteral("7\r"));
+    EXPECT_EQ(States(), kEnteringHeading);
+    EXPECT_EQ(Tree(), before);
+
+    QTest::mouseClick(w->Tytul, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->Tytul);
+    Form1->Zestaw1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->Tytul) << "shown while open";
+
+    w->close();
+    Form1->Zestaw1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->NrZestawu);
+    EXPECT_EQ(w->NrZestawu->selectedText(), QStringLiteral("7"));
+
+    // Once the heading is fixed its fields are off; the text number comes first.
+    Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
+    QTest::mouseClick(w->LiczbaStron, Qt::LeftButton);
+    w->close();
+    Form1->Zestaw1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->Tekst);
+}
+
 }  // namespace
