@@ -100,6 +100,14 @@ class Node:
                                    Atspi.Text.get_character_count(self.accessible))
 
     @property
+    def selected_text(self):
+        """The text selected in a text control, or an empty string."""
+        if "Text" not in self.interfaces or Atspi.Text.get_n_selections(self.accessible) == 0:
+            return ""
+        span = Atspi.Text.get_selection(self.accessible, 0)
+        return Atspi.Text.get_text(self.accessible, span.start_offset, span.end_offset)
+
+    @property
     def caret(self):
         return Atspi.Text.get_caret_offset(self.accessible)
 
@@ -322,6 +330,9 @@ class ScreenReader:
 
     def windows(self):
         """The program's windows that are shown, main window and dialogs."""
+        # libatspi may keep the list of an application's windows from a
+        # moment ago, whatever its cache mask says.
+        self.app.accessible.clear_cache()
         return [w for w in self.app.children() if "showing" in w.states]
 
     def window(self, name):
@@ -340,11 +351,20 @@ class ScreenReader:
         return next((w for w in self.windows() if "active" in w.states), None)
 
     def wait_active_window(self, name, timeout=20.0):
-        """Waits until the window named so is the active one."""
+        """Waits until the window named so is the active one, for Qt and for
+        the X server alike: keys sent before the X focus has come back from
+        a closed dialog are lost."""
         def active():
             window = self.active_window()
-            return window if window is not None and _matches(name, window.name) else None
-        return self.wait_for("the window %r active" % (name,), active, timeout)
+            if window is None or not _matches(name, window.name):
+                return None
+            focus = self.session.focused()
+            return window if focus and _matches(name, self.session.window_name(focus)) else None
+        try:
+            return self.wait_for("the window %r active" % (name,), active, timeout)
+        except x_session.Timeout:
+            raise AssertionError("the window %r is not active; the active one is %r, shown are %r"
+                                 % (name, self.active_window(), self.windows()))
 
     def main_window(self):
         return next(w for w in self.app.children() if w.role == "frame")

@@ -1,55 +1,88 @@
 #!/usr/bin/env python3
 """The windows as a screen reader meets them, driven by real keys in a real
-X session and read back over AT-SPI: what the status line and the page
-caption read while the operator types, the message box after a save
-through the real file dialog.
+X session and read back over AT-SPI, each case in a fresh run of the
+program:
+
+- the status line and the page caption read as their texts and announce
+  their changes while the operator types; the set list announces each entry;
+- the open dialog passes on a name of a file that is not there, and the
+  load's error is shown with nothing changed;
+- the save dialog's name field holds exactly the name offered, every time;
+- the secondary windows are dialogs; shown from hidden they start at their
+  first field with the entry selected, shown while open they keep their
+  focus; Esc leaves them open, Enter presses only the About box's button;
+  after "OK" the operator types on in the editing area.
 
     windows_test.py PROGRAM"""
 
 import os
+import re
 import shutil
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
 import x_session  # noqa: E402
 
+NAME_CHANGE = "object:property-change:accessible-name"
+
+
+def check_equal(what, actual, expected):
+    if actual != expected:
+        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
+
 
 class Program:
-    """The program started as an operator starts it, with a screen reader
-    listening: no arguments, its own folder as the current directory, and
-    settings and caches kept out of the way."""
+    """One run of the program, started as an operator starts it (no
+    arguments, its own folder as the current directory, settings kept out
+    of the way), with a screen reader listening."""
 
     def __init__(self, session, program, home):
         self.s = session
         self.work = os.path.join(home, "praca")
-        os.makedirs(os.path.join(self.work, "Zestawy"))
+        os.makedirs(os.path.join(self.work, "Zestawy"), exist_ok=True)
         runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.process = session.start_program([program], cwd=self.work, extra_env={
             "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
             "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
         self.reader = screen_reader.ScreenReader(session, self.process)
+        # The keys go where the X server has its focus, not where Qt has.
+        session.wait_focus(session.wait_window("^Palvero$"))
         self.reader.wait_active_window("Palvero")
 
+    def end(self):
+        # Ended from outside: what it holds is not the point here.
+        self.s.end_process(self.process)
+
+    def open_window(self, letters, title):
+        """Opens a window from the menu bar and waits for it to be active."""
+        self.s.key("alt+" + letters[0], *letters[1:])
+        return self.reader.wait_active_window(title)
+
     def new_text(self, number):
-        """"Plik" > "Nowy" > "Tekst", the number typed, "OK" pressed from
-        the keyboard (Enter in the field does not press it)."""
-        self.s.key("alt+p", "n", "t")
-        self.reader.wait_active_window("Nowy tekst")
-        self.s.key("ctrl+a")
+        """"Plik" > "Nowy" > "Tekst", the number typed over the last one,
+        "OK" pressed from the keyboard."""
+        self.open_window("pnt", "Nowy tekst")
         self.s.type(number)
         self.s.key("Tab", "space")
         self.reader.wait_active_window("Palvero")
 
+    def focused(self, what, role, name):
+        """Waits for the control with the role and name to have the focus."""
+        def focus():
+            node = self.reader.focused()
+            return node is not None and node.role == role and node.name == name
+        try:
+            self.reader.wait_for(what, focus)
+        except x_session.Timeout:
+            raise AssertionError("%s: the focus is on %r" % (what, self.reader.focused()))
 
-def reads_what_the_operator_sees(s, program):
-    """The status line and the page caption read as their texts, and
-    follow the caret from the title page to page 1."""
-    reader = program.reader
-    program.new_text("12")
+
+def texts_read_and_changes_announced(p):
+    s, reader = p.s, p.reader
+    p.new_text("12")
     reader.wait_read("the title line in the editing area", lambda: reader.editor_lines()[0],
                      "   Tekst nr 00012")
     # The status line changes only on a key release in the editing area.
@@ -58,47 +91,157 @@ def reads_what_the_operator_sees(s, program):
                      "Strona 0/0, kolumna: 0 (00012.txt)")
     check_equal("the caption of the title page", reader.page_caption(),
                 "Strona tytułowa (nie będzie wyswietlana)")
+
+    log = reader.listen(NAME_CHANGE)
     s.type("\r".join("wiersz %d" % i for i in range(1, 10)))
     reader.wait_read("the caption of page 1", reader.page_caption, "Strona 1")
     reader.wait_read("the status line of page 1", reader.status_line,
                      "Strona 1/1, kolumna: 8 (00012.txt)")
     check_equal("the caret", reader.caret_line_column(), (10, 8))
+    log.wait_for("the status line's change announced",
+                 lambda e: e.source_description == "Wiersz stanu")
+    log.wait_for("the caption's change announced",
+                 lambda e: e.source_role == "label" and e.source_name == "Strona 1")
+
+    # The set list announces each entry.
+    # Tab passes over the fields that are off: the title follows the number,
+    # and after "Ustaw" the text number comes next.
+    window = p.open_window("pnz", "Nowy zestaw")
+    s.type("7")
+    s.key("Tab")
+    s.type("Tytuł")
+    s.key("Tab", "space")
+    log.clear()
+    s.key("Tab")
+    p.focused("the text number after Ustaw", "text", "Nr tekstu:")
+    s.type("12")
+    s.key("Tab")
+    s.type("3")
+    s.key("Tab", "space")
+    entry = log.wait_for("the set list's change announced",
+                         lambda e: (e.source_name or "").startswith("Wybrane teksty:"))
+    listed = window.find(role="label", name=re.compile("^Wybrane teksty:"))
+    check_equal("the set list", (entry.source_role, listed.name),
+                ("label", "Wybrane teksty:\r\n\r\nTekst 12, stron: 3"))
 
 
-def save_reads_its_message(s, program, home):
-    """A save through the real dialog with a long pasted path, and the
-    message box read and answered."""
-    reader = program.reader
-    folder = os.path.join(home, "bardzo długa nazwa katalogu " * 3).rstrip()
-    os.makedirs(folder)
-    path = os.path.join(folder, "zapisany tekst.txt")
-    s.key("ctrl+s")
-    reader.paste_into_file_dialog(path)
+def open_passes_a_missing_name_on(p, home):
+    s, reader = p.s, p.reader
+    before = reader.editor_text()
+    missing = os.path.join(home, "nie ma takiego katalogu", "ani takiego pliku.txt")
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog(missing)
     box = reader.wait_message_box()
-    check_equal("the message", box.text, "Plik został zapisany we wskazanej lokalizacji.")
-    check_equal("the buttons", box.buttons, ["OK"])
+    check_equal("the open error", box.text, "Cannot open file " + missing)
     s.key("Return")
     reader.wait_active_window("Palvero")
+    check_equal("the editing area after the failed open", reader.editor_text(), before)
+
+
+def save_offers_exactly_the_name(p, home):
+    s, reader = p.s, p.reader
+
+    def offered():
+        s.key("ctrl+s")
+        dialog = reader.wait_active_window("Zachowaj jako")
+        return reader.wait_for("the name field", lambda: reader.file_name_field(dialog)).text
+
+    # With no text open nothing is offered, the second time too.
+    check_equal("the name offered with no text open", offered(), "")
+    path = os.path.join(home, "pierwszy zapis.txt")
+    reader.paste_into_file_dialog(path)
+    reader.wait_message_box().press("OK")
+    reader.wait_active_window("Palvero")
     if not os.path.exists(path):
-        raise AssertionError("%s was not written" % path)
+        raise AssertionError(path + " was not written")
+    check_equal("the name offered after a save with no text open", offered(), "")
+    s.key("Escape")
+    reader.wait_active_window("Palvero")
+
+    p.new_text("345")
+    check_equal("the name offered for text 345", offered(), "00345.txt")
+    s.key("Escape")
+    reader.wait_active_window("Palvero")
 
 
-def check_equal(what, actual, expected):
-    if actual != expected:
-        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
+def secondary_windows_focus_and_keys(p):
+    s, reader = p.s, p.reader
+
+    # Shown from hidden: the field, its entry selected, typing replaces it.
+    window = p.open_window("pnt", "Nowy tekst")
+    check_equal("the role of Nowy tekst", window.role, "dialog")
+    p.focused("Nowy tekst opened", "text", "Numer pliku:")
+    s.type("7")
+    s.key("Escape", "Return")
+    reader.wait_active_window("Nowy tekst")
+    check_equal("the editing area after Esc and Enter in the field", reader.editor_text(), "")
+    s.key("Tab")
+    p.focused("Tab to OK", "push button", "OK")
+
+    # Shown while open: only brought to the front.
+    s.activate(s.wait_window("^Palvero$"))
+    p.open_window("pnt", "Nowy tekst")
+    p.focused("Nowy tekst brought to the front", "push button", "OK")
+
+    # Closed by the window manager, shown again.
+    s.key("alt+F4")
+    reader.wait_window_gone("Nowy tekst")
+    p.open_window("pnt", "Nowy tekst")
+    p.focused("Nowy tekst shown again", "text", "Numer pliku:")
+    field = reader.focused()
+    check_equal("the selected entry", field.selected_text, "7")
+    s.type("12")
+    reader.wait_read("the entry typed over", lambda: field.text, "12")
+
+    # After OK the operator types on in the editing area.
+    s.key("Tab", "space")
+    reader.wait_active_window("Palvero")
+    p.focused("the editing area after OK", "text", reader.editing_area().name)
+    s.type("ala")
+    reader.wait_read("the typed line", reader.editor_text, "   Tekst nr 00012\nala")
+
+    # The set window: its first enabled field whatever had the focus.
+    window = p.open_window("pnz", "Nowy zestaw")
+    check_equal("the role of Nowy zestaw", window.role, "dialog")
+    p.focused("Nowy zestaw opened", "text", "Nr zestawu:")
+    s.key("Tab")
+    p.focused("Tab to the title", "text", "Tytuł:")
+    s.key("Escape")
+    reader.wait_active_window("Nowy zestaw")
+    s.key("alt+F4")
+    reader.wait_window_gone("Nowy zestaw")
+    p.open_window("pnz", "Nowy zestaw")
+    p.focused("Nowy zestaw shown again", "text", "Nr zestawu:")
+    s.key("alt+F4")
+    reader.wait_window_gone("Nowy zestaw")
+
+    # The About box: Esc leaves it open, Enter presses "Zamknij".
+    window = p.open_window("oo", "O programie")
+    check_equal("the role of the About box", window.role, "dialog")
+    s.key("Escape")
+    reader.wait_active_window("O programie")
+    s.key("Return")
+    reader.wait_window_gone("O programie")
 
 
 def run(program):
     home = tempfile.mkdtemp(prefix="palvero-windows-")
+    cases = (
+        texts_read_and_changes_announced,
+        lambda p: open_passes_a_missing_name_on(p, home),
+        lambda p: save_offers_exactly_the_name(p, home),
+        secondary_windows_focus_and_keys,
+    )
     try:
         with x_session.XSession() as s:
-            try:
-                started = Program(s, program, home)
-                reads_what_the_operator_sees(s, started)
-                save_reads_its_message(s, started, home)
-            except BaseException:
-                sys.stderr.write("program output:\n" + s.program_log())
-                raise
+            for case in cases:
+                try:
+                    started = Program(s, program, home)
+                    case(started)
+                    started.end()
+                except BaseException:
+                    sys.stderr.write("program output:\n" + s.program_log())
+                    raise
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("windows: all read as expected")
