@@ -150,7 +150,8 @@ def save_offers_exactly_the_name(p, home):
     check_equal("the name offered with no text open", offered(), "")
     path = os.path.join(home, "pierwszy zapis.txt")
     reader.paste_into_file_dialog(path)
-    reader.wait_message_box().press("OK")
+    check_equal("the buttons of the message", reader.wait_message_box().buttons, ["OK"])
+    s.key("Return")
     reader.wait_active_window("Palvero")
     if not os.path.exists(path):
         raise AssertionError(path + " was not written")
