@@ -21,9 +21,11 @@ const std::string kEdge = "<------------------>\r\n";
 std::string Block(const std::string& number) {
     return kEdge + "<- Strona nr: " + number + " ->\r\n" + kEdge;
 }
+// Appended piece by piece: GCC 12 at -O3 takes "L" + std::string for a copy
+// that may overlap (-Wrestrict).
 std::string FileLines(int first, int last) {
     std::string out;
-    for (int i = first; i <= last; ++i) out += "L" + std::to_string(i) + "\r\n";
+    for (int i = first; i <= last; ++i) out.append("L").append(std::to_string(i)).append("\r\n");
     return out;
 }
 

@@ -20,15 +20,18 @@ std::string Block(const std::string& number) {
 std::vector<std::string> LaidOut(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
-        lines.push_back(palvero::IsSeparatorPosition(i) ? palvero::kSeparatorLine
-                                                        : "L" + std::to_string(i));
+        lines.push_back(palvero::IsSeparatorPosition(i)
+                            ? palvero::kSeparatorLine
+                            : std::string("L").append(std::to_string(i)));
     }
     return lines;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "L" + std::string for a copy
+// that may overlap (-Wrestrict).
 std::string FileLines(int first, int last) {
     std::string out;
-    for (int i = first; i <= last; ++i) out += "L" + std::to_string(i) + "\r\n";
+    for (int i = first; i <= last; ++i) out.append("L").append(std::to_string(i)).append("\r\n");
     return out;
 }
 
