@@ -181,7 +181,7 @@ def session(program, home):
         app = s.start_program([program], cwd=work, extra_env={
             "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
             "XDG_RUNTIME_DIR": os.path.join(home, "runtime"), "QT_SCALE_FACTOR": "1"})
-        try:
+        with s.program_output_on_failure():
             main = s.wait_window("^Palvero$")
             s.wait_focus(main)
             op = Operator(s, main)
@@ -246,21 +246,8 @@ def session(program, home):
             code = app.wait(timeout=30)
             if code != 0:
                 raise AssertionError("the program ended with %d" % code)
-        except BaseException:
-            sys.stderr.write("program output:\n" + s.program_log())
-            raise
     print("operator session: all files as expected")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    missing = x_session.missing_tools()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        sys.exit(x_session.SKIP)
-    run(os.path.abspath(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    main()
+    x_session.main(__doc__, run)

@@ -125,26 +125,13 @@ def run(program):
     os.environ["XDG_DATA_HOME"] = os.path.join(home, "dane")
     try:
         with x_session.XSession() as s:
-            try:
+            with s.program_output_on_failure():
                 started = windows_test.Program(s, program, home)
                 spelling_session(s, started)
-            except BaseException:
-                sys.stderr.write("program output:\n" + s.program_log())
-                raise
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("spelling: all read as expected (dictionary %s)" % dictionary)
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    missing = x_session.missing_tools() + screen_reader.missing()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        sys.exit(x_session.SKIP)
-    run(os.path.abspath(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    main()
+    x_session.main(__doc__, run, screen_reader.missing())

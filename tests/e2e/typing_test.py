@@ -136,27 +136,14 @@ def run(program):
     try:
         os.makedirs(os.path.join(home, "praca"))
         with x_session.XSession() as s:
-            try:
+            with s.program_output_on_failure():
                 for case in (enter_with_modifiers, file_without_final_line_end, undo_key_by_key):
                     case(s, program, home)
                     print("ok: " + case.__name__)
-            except BaseException:
-                sys.stderr.write("program output:\n" + s.program_log())
-                raise
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("typing: all read as expected")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    missing = x_session.missing_tools() + screen_reader.missing()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        sys.exit(x_session.SKIP)
-    run(os.path.abspath(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    main()
+    x_session.main(__doc__, run, screen_reader.missing())

@@ -168,28 +168,15 @@ def run(program):
         os.makedirs(os.path.join(home, "praca"))
         os.makedirs(os.path.join(home, "zapisane"))
         with x_session.XSession() as s:
-            try:
+            with s.program_output_on_failure():
                 for case in (cancel_keeps_everything_then_nie_ends, tak_saves_then_ends,
                              saved_text_ends_at_once, missing_file_gives_the_open_error):
                     case(s, program, home)
                     print("ok: " + case.__name__)
-            except BaseException:
-                sys.stderr.write("program output:\n" + s.program_log())
-                raise
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("unsaved work: all read as expected")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    missing = x_session.missing_tools() + screen_reader.missing()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        sys.exit(x_session.SKIP)
-    run(os.path.abspath(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    main()
+    x_session.main(__doc__, run, screen_reader.missing())

@@ -236,27 +236,14 @@ def run(program):
     try:
         with x_session.XSession() as s:
             for case in cases:
-                try:
+                with s.program_output_on_failure():
                     started = Program(s, program, home)
                     case(started)
                     started.end()
-                except BaseException:
-                    sys.stderr.write("program output:\n" + s.program_log())
-                    raise
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("windows: all read as expected")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    missing = x_session.missing_tools() + screen_reader.missing()
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        sys.exit(x_session.SKIP)
-    run(os.path.abspath(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    main()
+    x_session.main(__doc__, run, screen_reader.missing())

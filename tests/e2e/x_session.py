@@ -5,10 +5,12 @@ session bus and accessibility bus, so that screen_reader.py reads the
 program as a screen reader does. Every process started here is ended when
 the session closes."""
 
+import contextlib
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +18,19 @@ import time
 SKIP = 77
 TOOLS = ("Xvfb", "xdotool", "openbox", "setxkbmap", "dbus-daemon", "xclip")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def main(doc, run, missing=()):
+    """The entry point of an end-to-end test script: `run(program)` with the
+    built program's absolute path, the one argument. Skipped, not failed,
+    where a tool the test needs is missing (`missing` names more of them)."""
+    if len(sys.argv) != 2:
+        sys.exit(doc)
+    absent = missing_tools() + list(missing)
+    if absent:
+        print("skipped: missing " + ", ".join(absent))
+        sys.exit(SKIP)
+    run(os.path.abspath(sys.argv[1]))
 
 
 class Timeout(Exception):
@@ -124,6 +139,16 @@ class XSession:
             return ""
         with open(path, "rb") as log:
             return log.read().decode("utf-8", "replace")
+
+    @contextlib.contextmanager
+    def program_output_on_failure(self):
+        """Prints what the program wrote when the block fails: its warnings
+        tell more than the assertion does."""
+        try:
+            yield
+        except BaseException:
+            sys.stderr.write("program output:\n" + self.program_log())
+            raise
 
     def run(self, args):
         return subprocess.run(args, env=self.env, check=True, capture_output=True,
