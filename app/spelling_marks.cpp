@@ -36,7 +36,8 @@ bool IsLetterText(const QString& text) {
 
 }  // namespace
 
-SpellingMarks::SpellingMarks(QPlainTextEdit* editor) : QObject(editor), editor_(editor) {
+SpellingMarks::SpellingMarks(QPlainTextEdit* editor)
+    : QObject(editor), editor_(editor), viewport_(editor->viewport()) {
     setObjectName(QLatin1String(kObjectName));
     timer_.setSingleShot(true);
     timer_.setInterval(0);
@@ -46,7 +47,7 @@ SpellingMarks::SpellingMarks(QPlainTextEdit* editor) : QObject(editor), editor_(
     connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SpellingMarks::Schedule);
     editor_->installEventFilter(this);
-    editor_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     // Loading the dictionary takes a moment: not while the window is made.
     QTimer::singleShot(0, this, [this] {
         RunHandler([this] {
@@ -237,7 +238,7 @@ bool SpellingMarks::eventFilter(QObject* watched, QEvent* event) {
         } else {
             typing_ = true;
         }
-    } else if (watched == editor_->viewport()) {
+    } else if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonPress) {
             EndTyping();
         } else if (event->type() == QEvent::Resize) {

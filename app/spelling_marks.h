@@ -10,6 +10,7 @@
 #include "spell_checker.h"
 
 class QPlainTextEdit;
+class QWidget;
 class QTextBlock;
 
 // Underlines the words of an editor that the dictionary does not know with
@@ -69,6 +70,9 @@ private:
     void ReplaceWord(int position, const std::string& old, const std::string& word);
 
     QPlainTextEdit* editor_;
+    // Kept apart: while the editor is destroyed its children still send
+    // events here, and the editor can no longer be asked for its viewport.
+    QWidget* viewport_;
     std::unique_ptr<SpellChecker> checker_;
     QTimer timer_;
     // The range checked (none yet: lastBlock_ < 0), the block next in turn,
