@@ -2,12 +2,19 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocument>
 
 #include "error_display.h"
+#include "row_layout.h"
 #include "text_conversion.h"
 #include "undo_steps.h"
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* rows = new QTextDocument(this);
+    rows->setDocumentLayout(new RowLayout(rows));
+    rows->documentLayout()->setPaintDevice(viewport());
+    rows->setDefaultFont(font());
+    setDocument(rows);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

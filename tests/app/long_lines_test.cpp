@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -110,3 +111,44 @@ TEST_F(LongLines, PastingALongRunSwitchesBeforeTheLineIsLaidOut) {
 }
 
 }  // namespace
+
+// The area lays rows out itself (see RowLayout): rows still break at the
+// view's width, nothing scrolls sideways, and the scroll range follows the
+// rows as a line grows by typing and as lines come and go.
+TEST_F(LongLines, RowsBreakAtTheViewWidthAndTheScrollRangeFollows) {
+    QPlainTextEdit* memo = Form1->Memo1;
+    QTextDocument* document = memo->document();
+    Form1->CurrentFileName = QStringLiteral("00001.txt");
+    Form1->Area().SetAllLines({"ala"});
+    QApplication::processEvents();
+    const int shortRange = memo->verticalScrollBar()->maximum();
+
+    Form1->Area().SetAllLines({std::string(3000, 'a')});
+    QApplication::processEvents();
+    const QTextBlock block = document->firstBlock();
+    document->documentLayout()->blockBoundingRect(block);
+    const int rows = block.layout()->lineCount();
+    EXPECT_GT(rows, 10);
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), memo->viewport()->width());
+    }
+    EXPECT_EQ(document->lineCount(), rows);
+    const int longRange = memo->verticalScrollBar()->maximum();
+    EXPECT_GT(longRange, shortRange);
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+
+    // An edit inside the one block, as a paste at the line's end makes.
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(500, u'b'));
+    QApplication::processEvents();
+    document->documentLayout()->blockBoundingRect(document->firstBlock());
+    EXPECT_GT(document->firstBlock().layout()->lineCount(), rows);
+    EXPECT_EQ(document->lineCount(), document->firstBlock().layout()->lineCount());
+    EXPECT_GT(memo->verticalScrollBar()->maximum(), longRange);
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+
+    Form1->Area().SetAllLines({"ala", "ma"});
+    QApplication::processEvents();
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), shortRange);
+}
