@@ -9,6 +9,7 @@
 #include "memory_editing_area.h"
 #include "page_file_saver.h"
 #include "page_header_import.h"
+#include "page_layout.h"
 #include "page_text_file.h"
 #include "text_file_loader.h"
 
@@ -61,6 +62,7 @@ void TForm1::OpenTextFile(const QString& path) {
     // editing it line by line would lay a long text out many times.
     const int caret = text.SelStart();
     area_->SetAllLines(text.AllLines());
+    palvero::NoteLaidOutLines(*area_);
     area_->SetSelStart(caret);
     CurrentFileName = path;
     RecordSavedText();

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "memo.h"
 #include "memo_editing_area.h"
+#include "page_layout.h"
 #include "page_text_file.h"
 #include "startup.h"
 #include "text_conversion.h"
@@ -76,7 +77,9 @@ QString JoinForWidget(const std::vector<std::string>& lines) {
 void ShowInWindow(const std::string& id, const std::vector<std::string>& lines) {
     EnsureWindows();
     if (WindowTextId() != id) {
+        // As "Otwórz" puts a text in.
         Form1->Area().SetAllLines(lines);
+        palvero::NoteLaidOutLines(Form1->Area());
         WindowTextId() = id;
     }
     Form1->CurrentFileName = QStringLiteral("bench.txt");

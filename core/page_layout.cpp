@@ -219,6 +219,11 @@ void LayoutPages(EditingArea& area) {
     area.SetCheckedPrefix(area.Count());
 }
 
+void NoteLaidOutLines(EditingArea& area) {
+    const auto lineAt = [&area](int i) -> const std::string& { return area.Strings(i); };
+    area.SetCheckedPrefix(FirstChange(area.Count(), lineAt, 0));
+}
+
 void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     if (repairInProgress) return;
     struct Reset {

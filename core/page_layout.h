@@ -15,6 +15,11 @@ class EditingArea;
 // costs time linear in the text.
 void LayoutPages(EditingArea& area);
 
+// Notes how far from its start a text just put into the area is as the
+// layout pass leaves it, so that the first key after opening a long text
+// does not read it all again.
+void NoteLaidOutLines(EditingArea& area);
+
 // Removes every line that begins with "---" (separators, also those earlier
 // wraps pushed off their positions), lays the text out again and puts the
 // caret behind the last counted line. Does nothing while `repairInProgress`

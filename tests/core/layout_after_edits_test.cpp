@@ -180,6 +180,14 @@ TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
             case 7:
                 palvero::RepairFormatting(area, repairing);
                 break;
+            case 8: {
+                // As after opening a text that needs work somewhere: the
+                // note is found afresh.
+                const int line = pick(0, all - 1);
+                area.ReplaceLines(line, 1, {word() + " " + area.Strings(line)});
+                palvero::NoteLaidOutLines(area);
+                break;
+            }
             default:
                 break;
         }
