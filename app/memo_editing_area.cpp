@@ -190,6 +190,9 @@ void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
     mirror_.SetAllLines(std::move(lines));
     {
         ProgramEdit edit(*this);
+        // Emptied first: replacing a text directly, the widget lays a long
+        // line out one more time (a 10 MiB line takes seconds each time).
+        widget_->clear();
         widget_->setPlainText(text);
     }
     ShowRowsForLongLines();
