@@ -48,7 +48,16 @@ SpellChecker::SpellChecker(std::unique_ptr<Hunspell> dictionary, const std::stri
 
 SpellChecker::~SpellChecker() = default;
 
+std::size_t SpellChecker::LongestWord() {
+    // Hunspell refuses words of MAXWORDLEN bytes or more; in UTF-8 its limit
+    // is higher and a letter takes at most two bytes, so this holds for both.
+    return MAXWORDLEN - 1;
+}
+
 bool SpellChecker::IsCorrect(const std::string& word) {
+    // A "word" of thousands of letters (a file of one line) is nobody's
+    // misspelling; checking it would only cost time and memory.
+    if (word.size() > LongestWord()) return true;
     const auto found = known_.find(word);
     if (found != known_.end()) return found->second;
     if (known_.size() >= kMostKnownWords) known_.clear();

@@ -21,7 +21,11 @@ public:
     static std::unique_ptr<SpellChecker> Open(const QString& folder, const QString& userListPath);
     ~SpellChecker();
 
+    // A word longer than LongestWord() is taken as correct: the dictionary
+    // holds no word that long, so it is not checked and not marked.
     bool IsCorrect(const std::string& word);
+    // The longest word the dictionary can hold, in characters.
+    static std::size_t LongestWord();
     // Up to `count` suggestions, the best first.
     std::vector<std::string> Suggestions(const std::string& word, std::size_t count = 5);
     // Accepts the word from now on and appends it to the user's list.

@@ -19,6 +19,11 @@ namespace {
 // its marks ready, and blocks checked in one idle slice.
 constexpr int kMarginBlocks = 40;
 constexpr int kBlocksPerSlice = 25;
+// A block longer than this (a file of one huge line) is checked only on
+// screen and this many characters around it, so that its check costs the
+// same however long it is. Shorter blocks are checked whole.
+constexpr int kLongBlock = 4096;
+constexpr int kMarginCharacters = 2000;
 constexpr char kObjectName[] = "SpellingMarks";
 
 bool IsModifierKey(int key) {
@@ -34,6 +39,64 @@ bool IsLetterText(const QString& text) {
     return true;
 }
 
+// The characters [from, to) of a block as Windows-1250 bytes, with the
+// words among them by column in the block. Words cut by the stretch's ends
+// are left out: the part beyond is not read.
+struct Stretch {
+    int offset = 0;  // the column of bytes[0]
+    std::string bytes;
+    std::vector<palvero::SpellingWord> words;
+
+    std::string Word(const palvero::SpellingWord& word) const {
+        return bytes.substr(static_cast<std::size_t>(static_cast<int>(word.start) - offset),
+                            word.length);
+    }
+};
+
+Stretch ReadStretch(const QTextBlock& block, int from, int to, const std::string& innerChars) {
+    Stretch stretch;
+    const int length = block.length() - 1;
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    if (from == 0 && to == length) {
+        stretch.bytes = ToWindows1250(block.text());
+    } else {
+        // Character by character: the block's whole text would be copied.
+        const QTextDocument* document = block.document();
+        const int at = block.position();
+        auto startsWith = [&](const char* prefix) {
+            for (int i = 0; prefix[i]; ++i) {
+                if (i >= length || document->characterAt(at + i) != QLatin1Char(prefix[i])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (startsWith("---")) return stretch;  // a separator holds no words
+        QString part(to - from, Qt::Uninitialized);
+        for (int i = from; i < to; ++i) part[i - from] = document->characterAt(at + i);
+        // A space in front, so that a stretch beginning "---" is no separator.
+        stretch.bytes = ' ' + ToWindows1250(part);
+        stretch.offset = from - 1;
+    }
+    const std::size_t first = static_cast<std::size_t>(from - stretch.offset);
+    for (palvero::SpellingWord word : palvero::FindSpellingWords(stretch.bytes, innerChars)) {
+        const bool cutAtStart = from > 0 && word.start == first;
+        const bool cutAtEnd = to < length && word.start + word.length == stretch.bytes.size();
+        if (cutAtStart || cutAtEnd) continue;
+        word.start = static_cast<std::size_t>(static_cast<int>(word.start) + stretch.offset);
+        stretch.words.push_back(word);
+    }
+    return stretch;
+}
+
+// The part of a block around `column` that holds any word touching it.
+Stretch StretchAround(const QTextBlock& block, int column, const std::string& innerChars) {
+    if (block.length() <= kLongBlock) return ReadStretch(block, 0, block.length(), innerChars);
+    const int reach = static_cast<int>(SpellChecker::LongestWord()) + 1;
+    return ReadStretch(block, column - reach, column + reach, innerChars);
+}
+
 }  // namespace
 
 SpellingMarks::SpellingMarks(QPlainTextEdit* editor)
@@ -46,6 +109,11 @@ SpellingMarks::SpellingMarks(QPlainTextEdit* editor)
             &SpellingMarks::BlockChanged);
     connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SpellingMarks::Schedule);
+    // Scrolling inside one long block moves the scroll bar with its signals
+    // blocked; the widget still tells how far it scrolled.
+    connect(editor_, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0) Schedule();
+    });
     editor_->installEventFilter(this);
     viewport_->installEventFilter(this);
     // Loading the dictionary takes a moment: not while the window is made.
@@ -118,6 +186,8 @@ void SpellingMarks::FindRange() {
     const int top = editor_->cursorForPosition(view.topLeft()).blockNumber();
     const int bottom = editor_->cursorForPosition(view.bottomLeft()).blockNumber();
     blockCount_ = editor_->document()->blockCount();
+    longBlockFrom_ = editor_->cursorForPosition(view.topLeft()).position() - kMarginCharacters;
+    longBlockTo_ = editor_->cursorForPosition(view.bottomRight()).position() + kMarginCharacters;
     firstBlock_ = std::max(0, top - kMarginBlocks);
     lastBlock_ = std::min(blockCount_ - 1, bottom + kMarginBlocks);
     nextBlock_ = firstBlock_;
@@ -127,10 +197,10 @@ void SpellingMarks::FindRange() {
 int SpellingMarks::TypedWordPosition() const {
     if (!typing_ || !checker_) return -1;
     const QTextCursor caret = editor_->textCursor();
-    const std::string line = ToWindows1250(caret.block().text());
-    const auto words = palvero::FindSpellingWords(line, checker_->InnerChars());
+    const Stretch stretch =
+        StretchAround(caret.block(), caret.positionInBlock(), checker_->InnerChars());
     const auto* word =
-        palvero::WordAtColumn(words, static_cast<std::size_t>(caret.positionInBlock()));
+        palvero::WordAtColumn(stretch.words, static_cast<std::size_t>(caret.positionInBlock()));
     return word ? caret.block().position() + static_cast<int>(word->start) : -1;
 }
 
@@ -165,12 +235,19 @@ void SpellingMarks::CheckSlice() {
 std::vector<SpellingMarks::Mark> SpellingMarks::CheckBlock(const QTextBlock& block,
                                                            int typedWordStart) const {
     std::vector<Mark> marks;
-    const std::string line = ToWindows1250(block.text());
-    for (const palvero::SpellingWord& word :
-         palvero::FindSpellingWords(line, checker_->InnerChars())) {
+    int from = 0;
+    int to = block.length();
+    if (block.length() > kLongBlock) {
+        from = longBlockFrom_ - block.position();
+        to = longBlockTo_ - block.position();
+    }
+    const Stretch stretch = ReadStretch(block, from, to, checker_->InnerChars());
+    for (const palvero::SpellingWord& word : stretch.words) {
         const int start = static_cast<int>(word.start);
         if (block.position() + start == typedWordStart) continue;
-        if (!checker_->IsCorrect(line.substr(word.start, word.length))) {
+        // Checked by length first: the word is not copied when it is too long.
+        if (word.length > SpellChecker::LongestWord()) continue;
+        if (!checker_->IsCorrect(stretch.Word(word))) {
             marks.push_back({start, static_cast<int>(word.length)});
         }
     }
@@ -269,14 +346,13 @@ void SpellingMarks::OpenMenuAtCaret() {
 
 void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {
     const QTextBlock block = editor_->document()->findBlock(cursorPosition);
-    const std::string line = ToWindows1250(block.text());
-    const auto words = palvero::FindSpellingWords(line, checker_->InnerChars());
-    const auto* word =
-        palvero::WordAtColumn(words, static_cast<std::size_t>(cursorPosition - block.position()));
+    const int column = cursorPosition - block.position();
+    const Stretch stretch = StretchAround(block, column, checker_->InnerChars());
+    const auto* word = palvero::WordAtColumn(stretch.words, static_cast<std::size_t>(column));
     const QPoint contentsPos = editor_->viewport()->mapFromGlobal(globalPos);
     std::unique_ptr<QMenu> menu(editor_->createStandardContextMenu(contentsPos));
-    if (word && !checker_->IsCorrect(line.substr(word->start, word->length))) {
-        const std::string text = line.substr(word->start, word->length);
+    if (word && !checker_->IsCorrect(stretch.Word(*word))) {
+        const std::string text = stretch.Word(*word);
         const int position = block.position() + static_cast<int>(word->start);
         QAction* first = menu->actions().value(0);
         for (const std::string& suggestion : checker_->Suggestions(text)) {

@@ -82,6 +82,10 @@ private:
     int lastBlock_ = -1;
     int nextBlock_ = 0;
     int blockCount_ = 0;
+    // The document positions checked inside a very long block: the screen
+    // and a margin, found with the range.
+    int longBlockFrom_ = 0;
+    int longBlockTo_ = 0;
     std::vector<std::vector<Mark>> rangeMarks_;
     // Blocks of the range to check again, after single-block edits.
     std::vector<int> dirtyBlocks_;

@@ -301,6 +301,42 @@ TEST_F(Spelling, OnlyTheScreenAndAMarginAreChecked) {
     EXPECT_EQ(atEnd.back().cursor.block().blockNumber(), 5000);
 }
 
+TEST_F(Spelling, AWordLongerThanTheDictionaryCanHoldIsNotMarked) {
+    const std::string longest(SpellChecker::LongestWord(), 'z');
+    Form1->Area().SetAllLines({"   Tekst nr 00001", longest, longest + "z",
+                               "b\xB3"
+                               "endny"});
+    EXPECT_EQ(Marked(), (QStringList{QString::fromStdString(longest), QStringLiteral("błendny")}));
+}
+
+// A file of one huge line: only the part on screen and a margin is read and
+// checked, and a word cut where that part ends is no misspelling.
+TEST_F(Spelling, InAHugeLineThePartOnScreenIsChecked) {
+    std::string line;
+    for (int i = 0; i < 50000; ++i) line += "ma ";
+    const std::size_t middle = line.size() / 2;
+    line.insert(middle,
+                "b\xB3"
+                "endny ");
+    line += "xqz";
+    Form1->Area().SetAllLines({line});
+    auto showColumn = [](std::size_t column) {
+        QTextCursor cursor(Form1->Memo1->document());
+        cursor.setPosition(static_cast<int>(column));
+        Form1->Memo1->setTextCursor(cursor);
+        Form1->Memo1->ensureCursorVisible();
+    };
+
+    showColumn(middle);
+    EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
+    const QStringList items = WithMenu([] { RightClick(QStringLiteral("błendny")); });
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items[0], QStringLiteral("błędny"));
+
+    showColumn(line.size());
+    EXPECT_EQ(Marked(), QStringList{QStringLiteral("xqz")});
+}
+
 TEST(SpellingLetters, TheCodePagesLettersAreUnicodeLetters) {
     for (int b = 0; b < 256; ++b) {
         const QChar c(palvero::Windows1250ToUnicode(static_cast<unsigned char>(b)));
