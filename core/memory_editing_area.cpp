@@ -12,6 +12,13 @@ namespace {
     throw Error("List index out of bounds (" + std::to_string(i) + ")");
 }
 
+// Room for a text to grow once it is put in: without it the first line the
+// operator adds to a long text moves every line to new memory, a pause of
+// a tenth of a second at a million lines in the middle of typing.
+std::size_t WithRoomToGrow(std::size_t size) {
+    return size + size / 8 + 64;
+}
+
 }  // namespace
 
 MemoryEditingArea::MemoryEditingArea() : lines_(1) {}
@@ -123,6 +130,7 @@ void MemoryEditingArea::ReplaceLines(int first, int count, std::vector<std::stri
 void MemoryEditingArea::SetAllLines(std::vector<std::string> lines) {
     lines_ = std::move(lines);
     if (lines_.empty()) lines_.emplace_back();
+    if (lines_.capacity() < lines_.size() + 64) lines_.reserve(WithRoomToGrow(lines_.size()));
     Invalidate(0);
     caret_ = 0;
 }
@@ -144,6 +152,7 @@ int MemoryEditingArea::TextLength() const {
 
 void MemoryEditingArea::EnsureStarts(int upToLine) const {
     if (validStarts_ >= upToLine) return;
+    if (starts_.capacity() < lines_.size()) starts_.reserve(WithRoomToGrow(lines_.size()));
     starts_.resize(lines_.size());
     int i = validStarts_;
     if (i == 0) {
