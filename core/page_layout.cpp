@@ -184,6 +184,8 @@ public:
     }
     // Lines [0, Prefix()) are such pages; it is 0 or a separator position.
     int Prefix() const { return prefix_; }
+    // Whether every line added so far belongs to such pages.
+    bool Holds() const { return !broken_; }
 
 private:
     int next_;
@@ -221,7 +223,12 @@ void LayoutPages(EditingArea& area) {
 
 void NoteLaidOutLines(EditingArea& area) {
     const auto lineAt = [&area](int i) -> const std::string& { return area.Strings(i); };
-    area.SetCheckedPrefix(FirstChange(area.Count(), lineAt, 0));
+    const int checked = FirstChange(area.Count(), lineAt, 0);
+    area.SetCheckedPrefix(checked);
+    // The pages in front of that which a repair gives back as they are.
+    RepairedPages pages(0);
+    for (int i = 0; i < checked && pages.Holds(); ++i) pages.Add(lineAt(i));
+    area.SetRepairedPrefix(pages.Prefix());
 }
 
 void RepairFormatting(EditingArea& area, bool& repairInProgress) {

@@ -16,8 +16,8 @@ class EditingArea;
 void LayoutPages(EditingArea& area);
 
 // Notes how far from its start a text just put into the area is as the
-// layout pass leaves it, so that the first key after opening a long text
-// does not read it all again.
+// layout pass and the repair leave it, so that the first key or repair
+// after opening a long text does not read it all again.
 void NoteLaidOutLines(EditingArea& area);
 
 // Removes every line that begins with "---" (separators, also those earlier

@@ -96,13 +96,23 @@ TEST(RepairedPrefix, RepairsAfterEditsGiveWhatAWholeRepairGives) {
         SCOPED_TRACE("step " + std::to_string(step));
         const int all = area.AllLinesCount();
         const int count = area.Count();
-        switch (pick(0, 5)) {
+        switch (pick(0, 6)) {
             case 0:
                 area.Insert(pick(0, count), word());
                 break;
             case 1:
                 if (count > 0) area.Delete(pick(0, count - 1));
                 break;
+            case 5: {
+                // Opening a text: the pages of the last repair with one line
+                // changed anywhere, the notes found afresh.
+                Lines text = area.AllLines();
+                const auto line = static_cast<std::size_t>(pick(0, all - 1));
+                text[line] = pick(0, 1) ? word() : text[line] + word();
+                area.SetAllLines(text);
+                palvero::NoteLaidOutLines(area);
+                break;
+            }
             case 2: {
                 // Typing at or near the end, where the operator works.
                 const int line = std::max(0, all - 1 - pick(0, 12));
