@@ -177,11 +177,38 @@ void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string
         from = 0;
         to = DocumentLength();
     }
+    to = std::max(from, to);
+    if (count <= kLinesComparedBeforeAnEdit) LeaveOutSharedEnds(first, count, from, to, text);
     CountReplacedLines(first, count, lines);
     mirror_.ReplaceLines(first, count, std::move(lines));
-    ReplaceDocumentRange(from, std::max(from, to), text);
+    ReplaceDocumentRange(from, to, text);
     ShowRowsForLongLines();
     ShowMirrorCaret();
+}
+
+void MemoEditingArea::LeaveOutSharedEnds(int first, int count, int& from, int& to,
+                                         QString& text) const {
+    // The old text of [from, to), in the shape ReplaceLines gave the new one.
+    const auto lines = mirror_.AllLines().begin() + first;
+    QString old = JoinLines(std::vector<std::string>(lines, lines + count));
+    if (count > 0 && to - from > old.size()) {
+        if (first + count < mirror_.AllLinesCount()) {
+            old += QChar(u'\n');
+        } else {
+            old.prepend(QChar(u'\n'));
+        }
+    }
+    if (old.size() != to - from) return;
+    const qsizetype shared = std::min(old.size(), text.size());
+    qsizetype head = 0;
+    while (head < shared && old[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shared - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail]) {
+        ++tail;
+    }
+    from += static_cast<int>(head);
+    to -= static_cast<int>(tail);
+    text = text.mid(head, text.size() - head - tail);
 }
 
 void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {

@@ -56,6 +56,12 @@ private:
     int DocumentPosition(int line) const;
     int DocumentLength() const;
     void ReplaceDocumentRange(int from, int to, const QString& text);
+    // The widget lays out and redraws what an edit touches: a replacement of
+    // a few lines leaves out what their old and new text share at both ends
+    // (a wrap then only puts a line break in). The mirror's lines
+    // [first, first + count) are still the old ones.
+    static constexpr int kLinesComparedBeforeAnEdit = 64;
+    void LeaveOutSharedEnds(int first, int count, int& from, int& to, QString& text) const;
     void ShowMirrorCaret();
     // While the text holds a line too long for breaking rows at spaces (see
     // Memo), the widget breaks rows anywhere. The mirror's lines
