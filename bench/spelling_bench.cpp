@@ -32,15 +32,6 @@ bool UseCheck(bool attached) {
     return SpellingMarks::Of(Form1->Memo1)->Checker() != nullptr;
 }
 
-// Delivers what is pending and lets the check run to its end.
-void SettleWithCheck() {
-    Settle();
-    while (SpellingMarks* marks = SpellingMarks::Of(Form1->Memo1)) {
-        if (!marks->Pending()) break;
-        QApplication::processEvents();
-    }
-}
-
 void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     ShowInWindow("laid-out" + std::to_string(lines), text);
@@ -54,10 +45,10 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
     for (auto _ : state) {
         area.SetSelStart(area.Mirror().TextLength());
         Form1->LastCaretPage = palvero::PageOfLine(lines - 1);
-        SettleWithCheck();
+        Settle();
         TimeIteration(state, [&] {
             PressAndRelease(Form1->Memo1, u'a');
-            SettleWithCheck();
+            Settle();
         });
         if (area.Count() != count || area.Strings(count - 1).back() != 'a') {
             state.SkipWithError("the key did not do the case's work");
@@ -83,7 +74,7 @@ void OpenPageFile(benchmark::State& state, int lines, bool attached) {
         WindowDialogs().lastError.clear();
         TimeIteration(state, [&] {
             Form1->SpeedButton2Click();
-            SettleWithCheck();
+            Settle();
         });
         if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != lines) {
             state.SkipWithError("the file did not open");

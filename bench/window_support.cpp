@@ -12,6 +12,7 @@
 #include "memo_editing_area.h"
 #include "page_layout.h"
 #include "page_text_file.h"
+#include "spelling_marks.h"
 #include "startup.h"
 #include "text_conversion.h"
 #include "windows.h"
@@ -35,7 +36,9 @@ QPlainTextEdit* BareWidget() {
     static QPlainTextEdit* widget = [] {
         auto* edit = new QPlainTextEdit;
         edit->setFont(EditingAreaFont());
-        // The editing area's size and wrapping, so that both paint alike.
+        // The editing area's designed size and its wrapping, so that both
+        // paint alike (the window makes its area taller to fit the screen:
+        // see below).
         edit->resize(561, 409);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,6 +48,12 @@ QPlainTextEdit* BareWidget() {
         Settle();
         return edit;
     }();
+    // The size the window gave its editing area, where the window exists:
+    // the bare widget paints as many rows as the editing area does.
+    if (Form1 != nullptr && widget->size() != Form1->Memo1->size()) {
+        widget->resize(Form1->Memo1->size());
+        Settle();
+    }
     return widget;
 }
 
@@ -111,6 +120,13 @@ void PressAndRelease(QWidget* widget, QChar character) {
 
 void Settle() {
     QApplication::processEvents();
+    // After a change the spelling check runs in idle slices; the work of a
+    // case is done when they are.
+    while (Form1 != nullptr) {
+        const SpellingMarks* marks = SpellingMarks::Of(Form1->Memo1);
+        if (marks == nullptr || !marks->Pending()) break;
+        QApplication::processEvents();
+    }
 }
 
 std::string PageFileOf(int lines) {

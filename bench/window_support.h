@@ -45,7 +45,8 @@ void ForgetBareText();
 
 // The key event a keyboard sends for a character, pressed and released.
 void PressAndRelease(QWidget* widget, QChar character);
-// Delivers what is pending, the paint of what changed included.
+// Delivers what is pending, the paint of what changed and the spelling
+// check of the window included.
 void Settle();
 
 QString JoinForWidget(const std::vector<std::string>& lines);
