@@ -116,12 +116,7 @@ SpellingMarks::SpellingMarks(QPlainTextEdit* editor)
     });
     editor_->installEventFilter(this);
     viewport_->installEventFilter(this);
-    // Loading the dictionary takes a moment: not while the window is made.
-    QTimer::singleShot(0, this, [this] {
-        RunHandler([this] {
-            SetChecker(SpellChecker::Open(DefaultDictionaryFolder(), DefaultUserWordListPath()));
-        });
-    });
+    Schedule();
 }
 
 // The editor may be half destroyed here (it owns the marks): leave it alone.
@@ -140,6 +135,7 @@ SpellingMarks* SpellingMarks::Of(QPlainTextEdit* editor) {
 }
 
 void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
+    dictionaryPending_ = false;
     checker_ = std::move(checker);
     if (checker_) checker_->LoadUserList();
     Schedule();
@@ -147,7 +143,7 @@ void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
 
 void SpellingMarks::Schedule() {
     dirtyBlocks_.clear();
-    if (!checker_) {
+    if (!checker_ && !dictionaryPending_) {
         timer_.stop();
         rangeMarks_.clear();
         lastBlock_ = -1;
@@ -161,7 +157,10 @@ void SpellingMarks::Schedule() {
 }
 
 void SpellingMarks::BlockChanged(int position, int removed, int added) {
-    if (!checker_) return;
+    if (!checker_) {
+        if (dictionaryPending_) Schedule();
+        return;
+    }
     // A key changes one block and leaves the others as they were: only that
     // block is checked again, so a key costs the same on any text.
     const QTextBlock block = editor_->document()->findBlock(position);
@@ -205,8 +204,16 @@ int SpellingMarks::TypedWordPosition() const {
 }
 
 void SpellingMarks::CheckSlice() {
-    if (!checker_) return;
     QTextDocument* document = editor_->document();
+    if (dictionaryPending_) {
+        // The dictionary (some 35 MiB) is taken when there first is text to
+        // check: after a text has been opened its loading buffers are freed,
+        // and the dictionary fills their place rather than adding to it.
+        if (document->isEmpty()) return;
+        SetChecker(SpellChecker::Open(DefaultDictionaryFolder(), DefaultUserWordListPath()));
+        return;
+    }
+    if (!checker_) return;
     const int typedWord = TypedWordPosition();
     if (lastBlock_ < 0) FindRange();
     if (nextBlock_ <= lastBlock_) {

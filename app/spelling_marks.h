@@ -23,7 +23,8 @@ class QTextBlock;
 class SpellingMarks : public QObject {
     Q_OBJECT
 public:
-    // Takes the dictionary from DefaultDictionaryFolder() once the program is idle.
+    // Takes the dictionary from DefaultDictionaryFolder() once the editor
+    // holds text and the program is idle.
     explicit SpellingMarks(QPlainTextEdit* editor);
     ~SpellingMarks() override;
 
@@ -89,6 +90,8 @@ private:
     std::vector<std::vector<Mark>> rangeMarks_;
     // Blocks of the range to check again, after single-block edits.
     std::vector<int> dirtyBlocks_;
+    // The dictionary is still to be taken, once there is text.
+    bool dictionaryPending_ = true;
     // The last key typed a letter: the word at the caret is still being typed.
     bool typing_ = false;
 };

@@ -27,7 +27,8 @@ bool UseCheck(bool attached) {
         return true;
     }
     if (!SpellingMarks::Of(Form1->Memo1)) new SpellingMarks(Form1->Memo1);
-    // The dictionary loads on the first idle moment.
+    // The dictionary loads on the first idle moment the editor holds text.
+    if (Form1->Memo1->document()->isEmpty()) ShowInWindow("short", {"ala"});
     for (int i = 0; i < 3 && !SpellingMarks::Of(Form1->Memo1)->Checker(); ++i) Settle();
     return SpellingMarks::Of(Form1->Memo1)->Checker() != nullptr;
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -335,6 +336,25 @@ TEST_F(Spelling, InAHugeLineThePartOnScreenIsChecked) {
 
     showColumn(line.size());
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("xqz")});
+}
+
+// The program's own path to the dictionary (the tests' small one here):
+// taken on the first idle moment the editor holds text, not before.
+TEST(SpellingDictionary, IsTakenOnceTheEditorHoldsText) {
+    QPlainTextEdit editor;
+    auto* marks = new SpellingMarks(&editor);
+    auto settle = [&] {
+        QApplication::processEvents();
+        while (marks->Pending()) QApplication::processEvents();
+    };
+    settle();
+    EXPECT_EQ(marks->Checker(), nullptr);
+    editor.setPlainText(QStringLiteral("Ala ma błendny"));
+    settle();
+    ASSERT_NE(marks->Checker(), nullptr);
+    const auto shown = editor.extraSelections();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].cursor.selectedText(), QStringLiteral("błendny"));
 }
 
 TEST(SpellingLetters, TheCodePagesLettersAreUnicodeLetters) {
