@@ -247,6 +247,9 @@ void RepairInBare(benchmark::State& state, int lines) {
 void OpenInWindow(benchmark::State& state, int lines) {
     const QString path = QString::fromStdString(PageFileOf(lines));
     EnsureWindows();
+    // The spelling check takes its dictionary once the editor holds text:
+    // before the first timed open, not in it.
+    if (Form1->Memo1->document()->isEmpty()) ShowInWindow("short", {"ala"});
     for (auto _ : state) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
