@@ -32,7 +32,8 @@ bool TForm1::SaveText() {
                             /*yesIsDefault=*/false)) {
         return false;
     }
-    if (!ReplaceFileContents(target, palvero::PageTextFileBytes(*area_))) {
+    const auto pages = [this](const auto& put) { return palvero::WritePageTextFile(*area_, put); };
+    if (!ReplaceFileContents(target, pages)) {
         ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
         return false;
     }

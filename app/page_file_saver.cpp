@@ -12,7 +12,7 @@
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -74,6 +74,10 @@ QString FileBehindLinks(QString path) {
 }  // namespace
 
 bool ReplaceFileContents(const QString& path, const std::string& bytes) {
+    return ReplaceFileContents(path, [&bytes](const auto& put) { return put(bytes); });
+}
+
+bool ReplaceFileContents(const QString& path, const BytesProducer& produce) {
     // A folder, a device or a FIFO (also behind a link) would be replaced
     // by a plain file, not written.
     const QFileInfo target(path);
@@ -97,7 +101,8 @@ bool ReplaceFileContents(const QString& path, const std::string& bytes) {
     const mode_t mode = replacing ? (old.st_mode & 07777) : NewFileMode();
     // Every byte and the permissions are on the disk before the old file
     // goes; until then a failure leaves it as it was.
-    bool safe = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const auto put = [fd](std::string_view bytes) { return WriteAll(fd, bytes); };
+    bool safe = produce(put) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     if (safe && unnamed) safe = NameTemporary(fd, finalName, temporary);
     // Once synced, a failing close loses nothing.
     ::close(fd);

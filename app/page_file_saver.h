@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Replaces the file at `path` by `bytes` without ever leaving it half
 // written: the bytes go to a temporary file beside it, which is renamed over
@@ -11,3 +13,9 @@
 // file keeps its permissions. A target that is not a plain file (a folder,
 // a device, a FIFO) is refused. Returns whether the file was replaced.
 bool ReplaceFileContents(const QString& path, const std::string& bytes);
+
+// The same for bytes that `produce` hands over a piece at a time to the
+// function it is given, which tells whether the piece was written; `produce`
+// gives false when a piece was not.
+using BytesProducer = std::function<bool(const std::function<bool(std::string_view)>& put)>;
+bool ReplaceFileContents(const QString& path, const BytesProducer& produce);

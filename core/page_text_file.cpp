@@ -1,5 +1,7 @@
 #include "page_text_file.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -22,44 +24,51 @@ constexpr std::size_t kNumberFieldAt = (PageWidth + 2) + 14;
 // Three lines of 20 characters, each with CR LF.
 constexpr std::size_t kBlockBytes = 3 * (PageWidth + 2);
 
-// Writes the block of `page` at `out` and returns the end of it.
-char* PutBlock(char* out, int page) {
-    std::memcpy(out, kBlock.data(), kBlockBytes);
+// The block of `page`.
+std::array<char, kBlockBytes> Block(int page) {
+    std::array<char, kBlockBytes> block;
+    std::memcpy(block.data(), kBlock.data(), kBlockBytes);
     // The number field as PageNumberField gives it, without building strings:
     // a block comes every 9 lines of a long text.
     char digits[16];
     const std::size_t count =
         static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, page).ptr - digits);
-    char* field = out + kNumberFieldAt;
+    char* field = block.data() + kNumberFieldAt;
     if (count >= 3) {
         std::memcpy(field, digits, 3);
     } else {
         std::memcpy(field + 3 - count, digits, count);
     }
-    return out + kBlockBytes;
+    return block;
 }
 
-char* PutLine(char* out, const std::string& line) {
-    std::memcpy(out, line.data(), line.size());
-    out += line.size();
-    *out++ = '\r';
-    *out++ = '\n';
-    return out;
+// Hands the file's bytes to `append(data, size)` in order, for any sequence
+// of lines, `line(i)` giving line i.
+template <typename LineAt, typename Append>
+void PutPages(int count, LineAt line, Append append) {
+    static constexpr char kLineEnd[] = {'\r', '\n'};
+    append(Block(0).data(), kBlockBytes);
+    for (int i = 0; i < count; ++i) {
+        if (IsSeparatorPosition(i)) {
+            append(Block(PageOfLine(i) + 1).data(), kBlockBytes);
+        } else {
+            const std::string& text = line(i);
+            append(text.data(), text.size());
+            append(kLineEnd, sizeof kLineEnd);
+        }
+    }
 }
 
-// Two passes over any sequence of lines, `line(i)` giving line i: the size,
-// then the bytes, copied straight into their place.
+// The whole file in one string, allocated once at its size.
 template <typename LineAt>
 std::string Write(int count, LineAt line) {
     std::size_t size = kBlockBytes;
     for (int i = 0; i < count; ++i) {
         size += IsSeparatorPosition(i) ? kBlockBytes : line(i).size() + 2;
     }
-    std::string out(size, '\0');
-    char* next = PutBlock(out.data(), 0);
-    for (int i = 0; i < count; ++i) {
-        next = IsSeparatorPosition(i) ? PutBlock(next, PageOfLine(i) + 1) : PutLine(next, line(i));
-    }
+    std::string out;
+    out.reserve(size);
+    PutPages(count, line, [&out](const char* data, std::size_t n) { out.append(data, n); });
     return out;
 }
 
@@ -78,9 +87,33 @@ std::string PageTextFileBytes(const std::vector<std::string>& lines) {
                  [&](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; });
 }
 
+bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put) {
+    // Pieces of about a mebibyte: a long text is never held a second time
+    // in memory, and the buffer is the same memory throughout.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + kBlockBytes);
+    bool written = true;
+    const auto append = [&](const char* data, std::size_t n) {
+        if (!written) return;
+        piece.append(data, n);
+        if (piece.size() >= kPiece) {
+            written = put(piece);
+            piece.clear();
+        }
+    };
+    PutPages(
+        area.Count(), [&](int i) -> const std::string& { return area.Strings(i); }, append);
+    return written && (piece.empty() || put(piece));
+}
+
 bool SeparatorPositionsHoldText(const EditingArea& area) {
     const int count = area.Count();
-    for (int i = LinesPerPage - 1; i < count; i += LinesPerPage) {
+    // The pages a repair gives back unchanged have exact separators (see
+    // RepairedPrefix): a long text just opened or repaired is not read.
+    const int checked = std::max(area.RepairedPrefix(), 0);
+    const int first = checked / LinesPerPage * LinesPerPage + LinesPerPage - 1;
+    for (int i = first; i < count; i += LinesPerPage) {
         if (area.Strings(i).find_first_not_of('-') != std::string::npos) return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvero {
@@ -18,6 +20,9 @@ std::string PageNumberField(int page);
 // dropped. Nothing follows the last line.
 std::string PageTextFileBytes(const EditingArea& area);
 std::string PageTextFileBytes(const std::vector<std::string>& lines);
+// The same bytes for the area, handed to `put` a piece at a time; stops and
+// gives false as soon as `put` does.
+bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put);
 
 // Whether saving would drop text: a separator position holding a character
 // other than a hyphen. Separators, empty lines and hyphen-only lines there

@@ -7,6 +7,7 @@
 
 #include "memory_editing_area.h"
 #include "page_geometry.h"
+#include "page_layout.h"
 
 namespace {
 
@@ -164,6 +165,42 @@ TEST(PageTextFile, SeparatorPositionsHoldText) {
     }
     // An unlaid-out text shorter than a page has no separator position.
     EXPECT_FALSE(palvero::SeparatorPositionsHoldText(AreaOf({"a", "b", "c"}, false)));
+
+    // The pages a repair gives back unchanged are not read again; text put
+    // at a separator position since is found, in front of them or behind.
+    for (const int line : {8, 80, 260}) {
+        palvero::MemoryEditingArea area = AreaOf(LaidOut(270), true);
+        palvero::NoteLaidOutLines(area);
+        ASSERT_GT(area.RepairedPrefix(), 260);
+        EXPECT_FALSE(palvero::SeparatorPositionsHoldText(area));
+        area.ReplaceLines(line, 1, {"abc"});
+        EXPECT_TRUE(palvero::SeparatorPositionsHoldText(area)) << line;
+    }
+}
+
+// Saving hands the file over in pieces; together they are the file, also for
+// a text of several pieces, and a piece that cannot be written ends it.
+TEST(PageTextFile, WrittenInPieces) {
+    for (const int count : {0, 5, 200000}) {
+        const std::vector<std::string> lines = LaidOut(count);
+        std::string joined;
+        int pieces = 0;
+        EXPECT_TRUE(palvero::WritePageTextFile(AreaOf(lines, true), [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+            return true;
+        }));
+        EXPECT_EQ(joined, palvero::PageTextFileBytes(lines)) << count;
+        if (count == 200000) {
+            EXPECT_GT(pieces, 1);
+        }
+    }
+    int tries = 0;
+    EXPECT_FALSE(palvero::WritePageTextFile(AreaOf(LaidOut(200000), true), [&](std::string_view) {
+        ++tries;
+        return false;
+    }));
+    EXPECT_EQ(tries, 1);
 }
 
 }  // namespace
