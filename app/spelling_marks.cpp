@@ -206,9 +206,9 @@ int SpellingMarks::TypedWordPosition() const {
 void SpellingMarks::CheckSlice() {
     QTextDocument* document = editor_->document();
     if (dictionaryPending_) {
-        // The dictionary (some 35 MiB) is taken when there first is text to
-        // check: after a text has been opened its loading buffers are freed,
-        // and the dictionary fills their place rather than adding to it.
+        // The dictionary is large; it is taken when there first is text to
+        // check. After a text has been opened its loading buffers are freed,
+        // and the dictionary fills their place rather than adding to them.
         if (document->isEmpty()) return;
         SetChecker(SpellChecker::Open(DefaultDictionaryFolder(), DefaultUserWordListPath()));
         return;
