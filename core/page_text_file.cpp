@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "editing_area.h"
 #include "page_geometry.h"
@@ -88,23 +89,36 @@ std::string PageTextFileBytes(const std::vector<std::string>& lines) {
 }
 
 bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put) {
-    // Pieces of about a mebibyte: a long text is never held a second time
-    // in memory, and the buffer is the same memory throughout.
+    // Pieces of a mebibyte: a long text is never held a second time in
+    // memory, and the buffer is the same memory throughout.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string piece;
-    piece.reserve(kPiece + kBlockBytes);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    char* const begin = buffer.get();
+    char* next = begin;
     bool written = true;
+    const auto flush = [&] {
+        if (written && next != begin) {
+            written = put(std::string_view(begin, static_cast<std::size_t>(next - begin)));
+        }
+        next = begin;
+    };
     const auto append = [&](const char* data, std::size_t n) {
         if (!written) return;
-        piece.append(data, n);
-        if (piece.size() >= kPiece) {
-            written = put(piece);
-            piece.clear();
+        if (n > kPiece - static_cast<std::size_t>(next - begin)) {
+            flush();
+            // A line longer than a piece goes out as it is.
+            if (n > kPiece) {
+                written = written && put(std::string_view(data, n));
+                return;
+            }
         }
+        std::memcpy(next, data, n);
+        next += n;
     };
     PutPages(
         area.Count(), [&](int i) -> const std::string& { return area.Strings(i); }, append);
-    return written && (piece.empty() || put(piece));
+    flush();
+    return written;
 }
 
 bool SeparatorPositionsHoldText(const EditingArea& area) {

@@ -181,8 +181,10 @@ TEST(PageTextFile, SeparatorPositionsHoldText) {
 // Saving hands the file over in pieces; together they are the file, also for
 // a text of several pieces, and a piece that cannot be written ends it.
 TEST(PageTextFile, WrittenInPieces) {
-    for (const int count : {0, 5, 200000}) {
-        const std::vector<std::string> lines = LaidOut(count);
+    std::vector<std::string> withALongLine = LaidOut(20);
+    withALongLine[3] = std::string(3 << 20, 'a');
+    for (const auto& lines : {LaidOut(0), LaidOut(5), LaidOut(200000), withALongLine}) {
+        const int count = static_cast<int>(lines.size());
         std::string joined;
         int pieces = 0;
         EXPECT_TRUE(palvero::WritePageTextFile(AreaOf(lines, true), [&](std::string_view piece) {
