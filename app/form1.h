@@ -111,6 +111,7 @@ public:
     // the last save.
     bool TextIsUnsaved() const;
     void RecordSavedText();
+    void RecordSavedText(const palvero::TextFingerprint& saved);
     // Asks before unsaved work is left (Tak saves first); true when the
     // program may go on to leave the text.
     bool MayLeaveText();

@@ -12,6 +12,7 @@
 #include "page_layout.h"
 #include "page_text_file.h"
 #include "text_file_loader.h"
+#include "text_fingerprint.h"
 
 namespace {
 
@@ -32,12 +33,19 @@ bool TForm1::SaveText() {
                             /*yesIsDefault=*/false)) {
         return false;
     }
-    const auto pages = [this](const auto& put) { return palvero::WritePageTextFile(*area_, put); };
+    // The text's fingerprint is worked out in the pass that writes the file.
+    palvero::FingerprintBuilder saved;
+    const auto pages = [this, &saved](const auto& put) {
+        return palvero::WritePageTextFile(*area_, put,
+                                          [&saved](std::string_view line) { saved.AddLine(line); });
+    };
     if (!ReplaceFileContents(target, pages)) {
         ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
         return false;
     }
-    RecordSavedText();
+    // The uncounted empty line behind a final line break is the text's too.
+    for (int i = area_->Count(); i < area_->AllLinesCount(); ++i) saved.AddLine(area_->Strings(i));
+    RecordSavedText(saved.Finish());
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     return true;
 }

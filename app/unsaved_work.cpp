@@ -27,7 +27,11 @@ bool TForm1::TextIsUnsaved() const {
 }
 
 void TForm1::RecordSavedText() {
-    savedText_ = CurrentText(*area_);
+    RecordSavedText(CurrentText(*area_));
+}
+
+void TForm1::RecordSavedText(const palvero::TextFingerprint& saved) {
+    savedText_ = saved;
     leaveAgreedFor_.reset();
 }
 

@@ -47,9 +47,16 @@ std::array<char, kBlockBytes> Block(int page) {
 // of lines, `line(i)` giving line i.
 template <typename LineAt, typename Append>
 void PutPages(int count, LineAt line, Append append) {
+    PutPages(count, line, append, [](int) {});
+}
+
+// The same, showing `visit` the index of every line first.
+template <typename LineAt, typename Append, typename Visit>
+void PutPages(int count, LineAt line, Append append, Visit visit) {
     static constexpr char kLineEnd[] = {'\r', '\n'};
     append(Block(0).data(), kBlockBytes);
     for (int i = 0; i < count; ++i) {
+        visit(i);
         if (IsSeparatorPosition(i)) {
             append(Block(PageOfLine(i) + 1).data(), kBlockBytes);
         } else {
@@ -88,7 +95,8 @@ std::string PageTextFileBytes(const std::vector<std::string>& lines) {
                  [&](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; });
 }
 
-bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put) {
+bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put,
+                       const std::function<void(std::string_view)>& eachLine) {
     // Pieces of a mebibyte: a long text is never held a second time in
     // memory, and the buffer is the same memory throughout.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
@@ -115,8 +123,12 @@ bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::st
         std::memcpy(next, data, n);
         next += n;
     };
-    PutPages(
-        area.Count(), [&](int i) -> const std::string& { return area.Strings(i); }, append);
+    const auto line = [&](int i) -> const std::string& { return area.Strings(i); };
+    if (eachLine) {
+        PutPages(area.Count(), line, append, [&](int i) { eachLine(area.Strings(i)); });
+    } else {
+        PutPages(area.Count(), line, append);
+    }
     flush();
     return written;
 }

@@ -21,8 +21,11 @@ std::string PageNumberField(int page);
 std::string PageTextFileBytes(const EditingArea& area);
 std::string PageTextFileBytes(const std::vector<std::string>& lines);
 // The same bytes for the area, handed to `put` a piece at a time; stops and
-// gives false as soon as `put` does.
-bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put);
+// gives false as soon as `put` does. `eachLine`, when given, is shown every
+// counted line in order (the text at separator positions included), so that
+// a caller can work something out from the text in the same pass.
+bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put,
+                       const std::function<void(std::string_view)>& eachLine = {});
 
 // Whether saving would drop text: a separator position holding a character
 // other than a hyphen. Separators, empty lines and hyphen-only lines there

@@ -8,38 +8,56 @@
 
 namespace palvero {
 
-TextFingerprint FingerprintOf(const std::vector<std::string>& lines) {
-    XXH3_state_t state;
-    XXH3_INITSTATE(&state);
-    XXH3_128bits_reset(&state);
-    TextFingerprint fingerprint;
-    // Short lines hashed one by one cost more in calls than in bytes: they
-    // are gathered into a buffer first. The hash of a stream does not depend
-    // on how it is cut.
+// Short lines hashed one by one cost more in calls than in bytes: they are
+// gathered into a buffer first. The hash of a stream does not depend on how
+// it is cut.
+struct FingerprintBuilder::State {
+    XXH3_state_t hash;
     char buffer[1 << 16];
     std::size_t used = 0;
-    const auto feed = [&](const char* data, std::size_t size) {
-        fingerprint.length += size;
-        if (used + size > sizeof buffer) {
-            XXH3_128bits_update(&state, buffer, used);
-            used = 0;
-        }
-        if (size > sizeof buffer) {
-            XXH3_128bits_update(&state, data, size);
-            return;
-        }
-        std::memcpy(buffer + used, data, size);
-        used += size;
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) feed("\r\n", 2);
-        feed(lines[i].data(), lines[i].size());
+};
+
+FingerprintBuilder::FingerprintBuilder() : state_(std::make_unique<State>()) {
+    XXH3_INITSTATE(&state_->hash);
+    XXH3_128bits_reset(&state_->hash);
+}
+
+FingerprintBuilder::~FingerprintBuilder() = default;
+
+void FingerprintBuilder::Feed(const char* data, std::size_t size) {
+    State& state = *state_;
+    fingerprint_.length += size;
+    if (state.used + size > sizeof state.buffer) {
+        XXH3_128bits_update(&state.hash, state.buffer, state.used);
+        state.used = 0;
     }
-    XXH3_128bits_update(&state, buffer, used);
-    const XXH128_hash_t hash = XXH3_128bits_digest(&state);
-    fingerprint.hashLow = hash.low64;
-    fingerprint.hashHigh = hash.high64;
-    return fingerprint;
+    if (size > sizeof state.buffer) {
+        XXH3_128bits_update(&state.hash, data, size);
+        return;
+    }
+    std::memcpy(state.buffer + state.used, data, size);
+    state.used += size;
+}
+
+void FingerprintBuilder::AddLine(std::string_view line) {
+    if (!first_) Feed("\r\n", 2);
+    first_ = false;
+    Feed(line.data(), line.size());
+}
+
+TextFingerprint FingerprintBuilder::Finish() {
+    XXH3_128bits_update(&state_->hash, state_->buffer, state_->used);
+    state_->used = 0;
+    const XXH128_hash_t hash = XXH3_128bits_digest(&state_->hash);
+    fingerprint_.hashLow = hash.low64;
+    fingerprint_.hashHigh = hash.high64;
+    return fingerprint_;
+}
+
+TextFingerprint FingerprintOf(const std::vector<std::string>& lines) {
+    FingerprintBuilder builder;
+    for (const std::string& line : lines) builder.AddLine(line);
+    return builder.Finish();
 }
 
 }  // namespace palvero

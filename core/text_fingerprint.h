@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvero {
@@ -22,5 +24,27 @@ struct TextFingerprint {
 // The fingerprint of the text made of `lines` (all lines, the uncounted
 // empty last one included), without building the joined text.
 TextFingerprint FingerprintOf(const std::vector<std::string>& lines);
+
+// The same, worked out from the lines one by one while another pass reads
+// them anyway (saving), so that the text is read once.
+class FingerprintBuilder {
+public:
+    FingerprintBuilder();
+    ~FingerprintBuilder();
+    FingerprintBuilder(const FingerprintBuilder&) = delete;
+    FingerprintBuilder& operator=(const FingerprintBuilder&) = delete;
+
+    // The next line of the text.
+    void AddLine(std::string_view line);
+    TextFingerprint Finish();
+
+private:
+    void Feed(const char* data, std::size_t size);
+
+    struct State;
+    std::unique_ptr<State> state_;
+    TextFingerprint fingerprint_;
+    bool first_ = true;
+};
 
 }  // namespace palvero

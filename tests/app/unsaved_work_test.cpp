@@ -79,6 +79,13 @@ TEST_F(UnsavedWork, TheTextDecides) {
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               (QStringList{QStringLiteral("Wystapił błąd zapisu."),
                            QStringLiteral("Plik został zapisany we wskazanej lokalizacji.")}));
+    // The empty line behind a final line break is part of the saved text.
+    Type(Form1->Memo1, QStringLiteral("\r"));
+    ASSERT_EQ(Form1->Area().Mirror().AllLines().back(), "");
+    EXPECT_TRUE(Form1->TextIsUnsaved()) << "Enter typed";
+    dialogs.fileNames.push_back(Path(QStringLiteral("kopia.txt")));
+    Form1->Zapisz1->trigger();
+    EXPECT_FALSE(Form1->TextIsUnsaved()) << "saved with a final line break";
 
     // A new text appends its first line, never asks, and is unsaved.
     ShowSecondaryWindow(NewDocumentForm);

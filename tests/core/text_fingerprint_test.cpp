@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_editing_area.h"
+#include "page_text_file.h"
 
 namespace {
 
@@ -50,6 +51,24 @@ TEST(TextFingerprint, OneByteInALongText) {
         EXPECT_NE(palvero::FingerprintOf(lines), original) << "line " << line;
         lines[line][7] = 'k';
         EXPECT_EQ(palvero::FingerprintOf(lines), original) << "line " << line;
+    }
+}
+
+// Saving works the fingerprint out line by line while it writes the file;
+// that must give what the whole text gives, separators' text included.
+TEST(TextFingerprint, BuiltWhileWritingThePageFile) {
+    Lines laidOut;
+    for (int i = 0; i < 30; ++i) laidOut.push_back(i % 9 == 8 ? "xx" : "line " + std::to_string(i));
+    for (const bool finalBreak : {false, true}) {
+        palvero::MemoryEditingArea area;
+        area.SetAllLines(laidOut);
+        if (finalBreak) area.Add("");
+        palvero::FingerprintBuilder builder;
+        ASSERT_TRUE(palvero::WritePageTextFile(
+            area, [](std::string_view) { return true; },
+            [&builder](std::string_view line) { builder.AddLine(line); }));
+        for (int i = area.Count(); i < area.AllLinesCount(); ++i) builder.AddLine(area.Strings(i));
+        EXPECT_EQ(builder.Finish(), palvero::FingerprintOf(area.AllLines())) << finalBreak;
     }
 }
 
