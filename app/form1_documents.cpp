@@ -34,18 +34,15 @@ bool TForm1::SaveText() {
         return false;
     }
     // The text's fingerprint is worked out in the pass that writes the file.
-    palvero::FingerprintBuilder saved;
+    palvero::TextFingerprint saved;
     const auto pages = [this, &saved](const auto& put) {
-        return palvero::WritePageTextFile(*area_, put,
-                                          [&saved](std::string_view line) { saved.AddLine(line); });
+        return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
     };
     if (!ReplaceFileContents(target, pages)) {
         ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
         return false;
     }
-    // The uncounted empty line behind a final line break is the text's too.
-    for (int i = area_->Count(); i < area_->AllLinesCount(); ++i) saved.AddLine(area_->Strings(i));
-    RecordSavedText(saved.Finish());
+    RecordSavedText(saved);
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     return true;
 }

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "editing_area.h"
+#include "memory_editing_area.h"
 #include "page_geometry.h"
+#include "text_fingerprint.h"
 #include "zero_filled.h"
 
 namespace palvero {
@@ -47,16 +49,9 @@ std::array<char, kBlockBytes> Block(int page) {
 // of lines, `line(i)` giving line i.
 template <typename LineAt, typename Append>
 void PutPages(int count, LineAt line, Append append) {
-    PutPages(count, line, append, [](int) {});
-}
-
-// The same, showing `visit` the index of every line first.
-template <typename LineAt, typename Append, typename Visit>
-void PutPages(int count, LineAt line, Append append, Visit visit) {
     static constexpr char kLineEnd[] = {'\r', '\n'};
     append(Block(0).data(), kBlockBytes);
     for (int i = 0; i < count; ++i) {
-        visit(i);
         if (IsSeparatorPosition(i)) {
             append(Block(PageOfLine(i) + 1).data(), kBlockBytes);
         } else {
@@ -95,42 +90,83 @@ std::string PageTextFileBytes(const std::vector<std::string>& lines) {
                  [&](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; });
 }
 
-bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put,
-                       const std::function<void(std::string_view)>& eachLine) {
+bool WritePageTextFile(const MemoryEditingArea& area,
+                       const std::function<bool(std::string_view)>& put,
+                       TextFingerprint* fingerprint) {
     // Pieces of a mebibyte: a long text is never held a second time in
     // memory, and the buffer is the same memory throughout.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr char kLineEnd[] = {'\r', '\n'};
+    const std::vector<std::string>& lines = area.AllLines();
+    const int count = area.Count();
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     char* const begin = buffer.get();
     char* next = begin;
+    // The text's own bytes (its lines and their CR LF) are hashed where the
+    // file holds them, in runs, rather than copied a second time line by
+    // line: [hashedTo, next) is text not yet hashed.
+    FingerprintBuilder text;
+    char* hashedTo = begin;
+    const auto hashPending = [&] {
+        if (fingerprint)
+            text.AddText(std::string_view(hashedTo, static_cast<std::size_t>(next - hashedTo)));
+        hashedTo = next;
+    };
     bool written = true;
     const auto flush = [&] {
+        hashPending();
         if (written && next != begin) {
             written = put(std::string_view(begin, static_cast<std::size_t>(next - begin)));
         }
         next = begin;
+        hashedTo = begin;
     };
-    const auto append = [&](const char* data, std::size_t n) {
+    // Appends bytes of the file; `isText` when they are the text's own.
+    const auto append = [&](const char* data, std::size_t n, bool isText) {
         if (!written) return;
         if (n > kPiece - static_cast<std::size_t>(next - begin)) {
             flush();
             // A line longer than a piece goes out as it is.
             if (n > kPiece) {
+                if (isText && fingerprint) text.AddText(std::string_view(data, n));
                 written = written && put(std::string_view(data, n));
                 return;
             }
         }
+        if (!isText) hashPending();
         std::memcpy(next, data, n);
         next += n;
+        if (!isText) hashedTo = next;
     };
-    const auto line = [&](int i) -> const std::string& { return area.Strings(i); };
-    if (eachLine) {
-        PutPages(area.Count(), line, append, [&](int i) { eachLine(area.Strings(i)); });
-    } else {
-        PutPages(area.Count(), line, append);
+    const auto hashOnly = [&](const char* data, std::size_t n) {
+        if (!fingerprint) return;
+        hashPending();
+        text.AddText(std::string_view(data, n));
+    };
+
+    append(Block(0).data(), kBlockBytes, false);
+    for (int i = 0; i < count && written; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        // The text's line break behind its last line is no byte of the text
+        // unless an uncounted empty line follows.
+        const bool breakIsText = i + 1 < static_cast<int>(lines.size());
+        if (IsSeparatorPosition(i)) {
+            hashOnly(line.data(), line.size());
+            if (breakIsText) hashOnly(kLineEnd, sizeof kLineEnd);
+            append(Block(PageOfLine(i) + 1).data(), kBlockBytes, false);
+        } else {
+            append(line.data(), line.size(), true);
+            append(kLineEnd, sizeof kLineEnd, breakIsText);
+        }
     }
     flush();
-    return written;
+    if (!written) return false;
+    if (fingerprint) {
+        // The uncounted empty last line adds no byte; the break in front of
+        // it went with the line before.
+        *fingerprint = text.Finish();
+    }
+    return true;
 }
 
 bool SeparatorPositionsHoldText(const EditingArea& area) {

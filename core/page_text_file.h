@@ -8,6 +8,8 @@
 namespace palvero {
 
 class EditingArea;
+class MemoryEditingArea;
+struct TextFingerprint;
 
 // The three characters of a page header that carry the page number: the
 // number zero-filled to three digits, cut to its first three, so that the
@@ -21,11 +23,12 @@ std::string PageNumberField(int page);
 std::string PageTextFileBytes(const EditingArea& area);
 std::string PageTextFileBytes(const std::vector<std::string>& lines);
 // The same bytes for the area, handed to `put` a piece at a time; stops and
-// gives false as soon as `put` does. `eachLine`, when given, is shown every
-// counted line in order (the text at separator positions included), so that
-// a caller can work something out from the text in the same pass.
-bool WritePageTextFile(const EditingArea& area, const std::function<bool(std::string_view)>& put,
-                       const std::function<void(std::string_view)>& eachLine = {});
+// gives false as soon as `put` does. With `fingerprint`, the fingerprint of
+// the area's whole text (all lines) is worked out in the same pass, so that
+// saving reads the text once; it is set only when every piece was taken.
+bool WritePageTextFile(const MemoryEditingArea& area,
+                       const std::function<bool(std::string_view)>& put,
+                       TextFingerprint* fingerprint = nullptr);
 
 // Whether saving would drop text: a separator position holding a character
 // other than a hyphen. Separators, empty lines and hyphen-only lines there

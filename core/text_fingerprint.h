@@ -36,6 +36,9 @@ public:
 
     // The next line of the text.
     void AddLine(std::string_view line);
+    // The next bytes of the text as they stand, line breaks included; for a
+    // text given this way alone.
+    void AddText(std::string_view bytes) { Feed(bytes.data(), bytes.size()); }
     TextFingerprint Finish();
 
 private:

@@ -54,21 +54,29 @@ TEST(TextFingerprint, OneByteInALongText) {
     }
 }
 
-// Saving works the fingerprint out line by line while it writes the file;
-// that must give what the whole text gives, separators' text included.
+// Saving works the fingerprint out from the bytes it writes; that must give
+// what the whole text gives: the text at separator positions, which the file
+// leaves out, a final line break or none, a last line at a separator
+// position, and lines split across pieces or longer than one.
 TEST(TextFingerprint, BuiltWhileWritingThePageFile) {
     Lines laidOut;
     for (int i = 0; i < 30; ++i) laidOut.push_back(i % 9 == 8 ? "xx" : "line " + std::to_string(i));
-    for (const bool finalBreak : {false, true}) {
-        palvero::MemoryEditingArea area;
-        area.SetAllLines(laidOut);
-        if (finalBreak) area.Add("");
-        palvero::FingerprintBuilder builder;
-        ASSERT_TRUE(palvero::WritePageTextFile(
-            area, [](std::string_view) { return true; },
-            [&builder](std::string_view line) { builder.AddLine(line); }));
-        for (int i = area.Count(); i < area.AllLinesCount(); ++i) builder.AddLine(area.Strings(i));
-        EXPECT_EQ(builder.Finish(), palvero::FingerprintOf(area.AllLines())) << finalBreak;
+    Lines endsAtSeparator(laidOut.begin(), laidOut.begin() + 27);
+    Lines acrossPieces;
+    for (int i = 0; i < 120000; ++i) acrossPieces.push_back(std::string(i % 23, 'a' + i % 26));
+    Lines longLine = laidOut;
+    longLine[4] = std::string((1 << 20) + 5, 'z');
+    for (const Lines& lines : {laidOut, endsAtSeparator, acrossPieces, longLine, Lines{}}) {
+        for (const bool finalBreak : {false, true}) {
+            palvero::MemoryEditingArea area;
+            area.SetAllLines(lines);
+            if (finalBreak) area.Add("");
+            palvero::TextFingerprint fingerprint;
+            ASSERT_TRUE(palvero::WritePageTextFile(
+                area, [](std::string_view) { return true; }, &fingerprint));
+            EXPECT_EQ(fingerprint, palvero::FingerprintOf(area.AllLines()))
+                << lines.size() << " lines, final break " << finalBreak;
+        }
     }
 }
 
