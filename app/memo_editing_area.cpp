@@ -96,6 +96,12 @@ int MemoEditingArea::DocumentLength() const {
     return mirror_.TextLength() - (mirror_.AllLinesCount() - 1);
 }
 
+void MemoEditingArea::DropMarksBefore(std::size_t linesComing) {
+    if (linesComing >= kLinesThatDropTheMarks && !widget_->extraSelections().isEmpty()) {
+        widget_->setExtraSelections({});
+    }
+}
+
 void MemoEditingArea::ReplaceDocumentRange(int from, int to, const QString& text) {
     ProgramEdit edit(*this);
     QTextCursor cursor(document_);
@@ -180,6 +186,7 @@ void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string
     to = std::max(from, to);
     if (count <= kLinesComparedBeforeAnEdit) LeaveOutSharedEnds(first, count, from, to, text);
     CountReplacedLines(first, count, lines);
+    DropMarksBefore(lines.size());
     mirror_.ReplaceLines(first, count, std::move(lines));
     ReplaceDocumentRange(from, to, text);
     ShowRowsForLongLines();
@@ -219,6 +226,7 @@ void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
         ProgramEdit edit(*this);
         // Emptied first: replacing a text directly, the widget lays a long
         // line out one more time (a 10 MiB line takes seconds each time).
+        DropMarksBefore(mirror_.AllLines().size());
         widget_->clear();
         widget_->setPlainText(text);
     }

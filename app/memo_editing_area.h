@@ -63,6 +63,11 @@ private:
     static constexpr int kLinesComparedBeforeAnEdit = 64;
     void LeaveOutSharedEnds(int first, int count, int& from, int& to, QString& text) const;
     void ShowMirrorCaret();
+    // Marks drawn over the text (the spelling check's) each hold a cursor
+    // that the document moves at every line an edit brings: before an edit
+    // of many lines they go, and the check draws them again once it is done.
+    static constexpr int kLinesThatDropTheMarks = 1000;
+    void DropMarksBefore(std::size_t linesComing);
     // While the text holds a line too long for breaking rows at spaces (see
     // Memo), the widget breaks rows anywhere. The mirror's lines
     // [first, first + count) are about to become `lines`.

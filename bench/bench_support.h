@@ -19,6 +19,16 @@ void TimeIteration(benchmark::State& state, Work&& work) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 }
 
+// Runs a few untimed rounds of a key case first, the same number for ours and
+// the bare widget: the first keys in a process pay for what is done once
+// (glyphs, caches, memory the process has not touched yet), which would
+// otherwise fall on whichever case happens to run first. `key` takes the
+// function that runs its timed part.
+template <typename Key>
+void WarmUp(Key&& key) {
+    for (int i = 0; i < 5; ++i) key([](auto&& work) { work(); });
+}
+
 // A scratch folder for the files the benchmarks write, removed at exit.
 const std::string& ScratchFolder();
 void WriteFileBytes(const std::string& path, const std::string& bytes);

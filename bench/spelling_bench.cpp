@@ -43,19 +43,24 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
     MemoEditingArea& area = Form1->Area();
     Form1->Memo1->document()->clearUndoRedoStacks();
     const int count = area.Count();
-    for (auto _ : state) {
+    const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Mirror().TextLength());
         Form1->LastCaretPage = palvero::PageOfLine(lines - 1);
         Settle();
-        TimeIteration(state, [&] {
+        timed([&] {
             PressAndRelease(Form1->Memo1, u'a');
             Settle();
         });
-        if (area.Count() != count || area.Strings(count - 1).back() != 'a') {
+        const bool done = area.Count() == count && area.Strings(count - 1).back() == 'a';
+        Form1->Memo1->undo();
+        return done;
+    };
+    WarmUp(key);
+    for (auto _ : state) {
+        if (!key([&](auto&& work) { TimeIteration(state, work); })) {
             state.SkipWithError("the key did not do the case's work");
             break;
         }
-        Form1->Memo1->undo();
     }
     if (area.Mirror().AllLines() != text) {
         ForgetWindowText();
@@ -70,14 +75,24 @@ void OpenPageFile(benchmark::State& state, int lines, bool attached) {
         state.SkipWithError("no dictionary in /usr/share/hunspell (hunspell-pl)");
         return;
     }
-    for (auto _ : state) {
+    const auto open = [&](auto&& timed) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
-        TimeIteration(state, [&] {
+        timed([&] {
             Form1->SpeedButton2Click();
             Settle();
         });
-        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != lines) {
+        return WindowDialogs().lastError.isEmpty() && Form1->Area().Count() == lines;
+    };
+    // One untimed open first, so that each timed open, with the check or
+    // without, replaces a text of the same size: which case runs first in
+    // the process then makes no difference.
+    if (!open([](auto&& work) { work(); })) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!open([&](auto&& work) { TimeIteration(state, work); })) {
             state.SkipWithError("the file did not open");
         }
     }

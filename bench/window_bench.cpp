@@ -122,21 +122,27 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     // Undo must take back the key alone, never merged with the set-up.
     Form1->Memo1->document()->clearUndoRedoStacks();
     const int count = area.Count();
-    PaintCounter paints(Form1->Memo1->viewport());
-    for (auto _ : state) {
+    // One key and its undo; false when the key did not do the case's work.
+    const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Mirror().TextLength());
         Form1->LastCaretPage = keyCase.lastCaretPage;
         Settle();
-        TimeIteration(state, [&] {
+        timed([&] {
             PressAndRelease(Form1->Memo1, u'a');
             Settle();
         });
-        if (area.Count() != count + keyCase.linesAdded ||
-            area.Strings(area.Count() - 1).back() != 'a') {
+        const bool done = area.Count() == count + keyCase.linesAdded &&
+                          area.Strings(area.Count() - 1).back() == 'a';
+        Form1->Memo1->undo();
+        return done;
+    };
+    WarmUp(key);
+    PaintCounter paints(Form1->Memo1->viewport());
+    for (auto _ : state) {
+        if (!key([&](auto&& work) { TimeIteration(state, work); })) {
             state.SkipWithError("the key did not do the case's work");
             break;
         }
-        Form1->Memo1->undo();
     }
     state.counters["paints"] =
         benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
@@ -176,23 +182,28 @@ void KeyInBare(benchmark::State& state, int lines, KeyKind kind) {
     ReplaceBareLines(keyCase.first, keyCase.count, keyCase.tail);
     bare->document()->clearUndoRedoStacks();
     const int count = bare->document()->blockCount();
-    PaintCounter paints(bare->viewport());
-    for (auto _ : state) {
+    const auto key = [&](auto&& timed) {
         bare->moveCursor(QTextCursor::End);
         Settle();
-        TimeIteration(state, [&] {
+        timed([&] {
             MakeSameEditInBare(bare, kind);
             bare->moveCursor(QTextCursor::End);
             PressAndRelease(bare, u'a');
             Settle();
         });
-        if (bare->document()->blockCount() != count + keyCase.linesAdded ||
-            !bare->document()->lastBlock().text().endsWith(u'a')) {
+        const bool done = bare->document()->blockCount() == count + keyCase.linesAdded &&
+                          bare->document()->lastBlock().text().endsWith(u'a');
+        // The edit and the key may be one undo step or two.
+        while (bare->document()->isUndoAvailable()) bare->undo();
+        return done;
+    };
+    WarmUp(key);
+    PaintCounter paints(bare->viewport());
+    for (auto _ : state) {
+        if (!key([&](auto&& work) { TimeIteration(state, work); })) {
             state.SkipWithError("the key did not do the case's work");
             break;
         }
-        // The edit and the key may be one undo step or two.
-        while (bare->document()->isUndoAvailable()) bare->undo();
     }
     state.counters["paints"] =
         benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
@@ -305,20 +316,26 @@ QString OneLineFile(int bytes) {
     return QString::fromStdString(path);
 }
 
+// Each one-line case opens its file once untimed first: the first open in
+// the process meets memory it has not touched yet, which would fall on
+// whichever case happens to run first.
 void OpenOneLineInWindow(benchmark::State& state, int bytes) {
     const QString path = OneLineFile(bytes);
     EnsureWindows();
-    for (auto _ : state) {
+    const auto open = [&](auto&& timed) {
         ShowInWindow("short", {"ala"});
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
-        TimeIteration(state, [&] {
+        timed([&] {
             Form1->SpeedButton2Click();
             Settle();
         });
-        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != 1) {
-            state.SkipWithError("the file did not open");
-        }
+        return WindowDialogs().lastError.isEmpty() && Form1->Area().Count() == 1;
+    };
+    bool opened = open([](auto&& work) { work(); });
+    for (auto _ : state) {
+        opened = opened && open([&](auto&& work) { TimeIteration(state, work); });
+        if (!opened) state.SkipWithError("the file did not open");
     }
     ForgetWindowText();
     ShowInWindow("short", {"ala"});
@@ -331,16 +348,18 @@ void OpenOneLineInBare(benchmark::State& state, int bytes) {
     QPlainTextEdit* bare = BareWidget();
     bare->setPlainText(QString());
     bare->setWordWrapMode(QTextOption::WrapAnywhere);
-    for (auto _ : state) {
+    const auto open = [&](auto&& timed) {
         bare->setPlainText(QString());
         Settle();
-        TimeIteration(state, [&] {
+        timed([&] {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) return;
             bare->setPlainText(QString::fromLatin1(file.readAll()));
             Settle();
         });
-    }
+    };
+    open([](auto&& work) { work(); });
+    for (auto _ : state) open([&](auto&& work) { TimeIteration(state, work); });
     bare->setPlainText(QString());
     bare->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ForgetBareText();

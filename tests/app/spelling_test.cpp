@@ -302,6 +302,27 @@ TEST_F(Spelling, OnlyTheScreenAndAMarginAreChecked) {
     EXPECT_EQ(atEnd.back().cursor.block().blockNumber(), 5000);
 }
 
+// A new text (as opening puts it in) drops the old text's marks before it
+// arrives when it is long, and is marked afresh, also where it is the same
+// text again.
+TEST_F(Spelling, ANewTextIsMarkedAfresh) {
+    std::vector<std::string> second{"Ala ma kota", "ma qzx"};
+    second.resize(1500, "ma");
+    for (const auto& lines : {std::vector<std::string>{"Ala ma kota", "ma qzx"}, second}) {
+        Form1->Area().SetAllLines({"   Tekst nr 00001", "xqz ma",
+                                   "b\xB3"
+                                   "endny"});
+        EXPECT_EQ(Marked(), (QStringList{QStringLiteral("xqz"), QStringLiteral("błendny")}));
+        Form1->Area().SetAllLines(lines);
+        EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
+        Form1->Area().SetAllLines(lines);
+        EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
+        // The same for a long edit that leaves the text in front alone.
+        Form1->Area().ReplaceLines(1, 1, second);
+        EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
+    }
+}
+
 TEST_F(Spelling, AWordLongerThanTheDictionaryCanHoldIsNotMarked) {
     const std::string longest(SpellChecker::LongestWord(), 'z');
     Form1->Area().SetAllLines({"   Tekst nr 00001", longest, longest + "z",
