@@ -106,7 +106,7 @@ void RegisterSpellingCases(int lines) {
     // As for the window's own keys: a fixed number, the undo between them
     // costing more than the key. The detached cases run first in the
     // process: were the first case favoured, the check would not be.
-    const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
+    const int keys = lines <= 10000 ? 1000 : 300;
     RegisterCase(kSpellingKeyDetached, lines, [](benchmark::State& s, int n) {
         KeyAtTheEnd(s, n, false);
     })->Iterations(keys);

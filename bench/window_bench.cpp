@@ -376,7 +376,7 @@ void RegisterWindowCases(int lines) {
     // The untimed undo between keys can cost more than the key (a shorter
     // widest line makes the widget measure every line again), so the number
     // of keys is fixed rather than left to the timer.
-    const int keys = lines <= 10000 ? 1000 : lines <= 100000 ? 300 : 40;
+    const int keys = lines <= 10000 ? 1000 : 300;
     const struct {
         const char* name;
         void (*run)(benchmark::State&, int);
