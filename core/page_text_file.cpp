@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "editing_area.h"
 #include "memory_editing_area.h"
@@ -45,19 +46,26 @@ std::array<char, kBlockBytes> Block(int page) {
     return block;
 }
 
-// Hands the file's bytes to `append(data, size)` in order, for any sequence
-// of lines, `line(i)` giving line i.
-template <typename LineAt, typename Append>
-void PutPages(int count, LineAt line, Append append) {
+// Hands the file's bytes to `append(data, size, isText)` in order, for any
+// sequence of lines, `line(i)` giving line i, and the text the file leaves
+// out (the lines at separator positions, with their breaks) to
+// `dropped(data, size)`. `isText` tells the text's own bytes: a line, and
+// the break behind it unless that line is the text's last (the text has
+// `allLines` lines, the uncounted empty one included).
+template <typename LineAt, typename Append, typename Dropped>
+void PutPages(int count, int allLines, LineAt line, Append append, Dropped dropped) {
     static constexpr char kLineEnd[] = {'\r', '\n'};
-    append(Block(0).data(), kBlockBytes);
+    append(Block(0).data(), kBlockBytes, false);
     for (int i = 0; i < count; ++i) {
+        const std::string& text = line(i);
+        const bool breakIsText = i + 1 < allLines;
         if (IsSeparatorPosition(i)) {
-            append(Block(PageOfLine(i) + 1).data(), kBlockBytes);
+            dropped(text.data(), text.size());
+            if (breakIsText) dropped(kLineEnd, sizeof kLineEnd);
+            append(Block(PageOfLine(i) + 1).data(), kBlockBytes, false);
         } else {
-            const std::string& text = line(i);
-            append(text.data(), text.size());
-            append(kLineEnd, sizeof kLineEnd);
+            append(text.data(), text.size(), true);
+            append(kLineEnd, sizeof kLineEnd, breakIsText);
         }
     }
 }
@@ -71,7 +79,9 @@ std::string Write(int count, LineAt line) {
     }
     std::string out;
     out.reserve(size);
-    PutPages(count, line, [&out](const char* data, std::size_t n) { out.append(data, n); });
+    PutPages(
+        count, count, line, [&out](const char* data, std::size_t n, bool) { out.append(data, n); },
+        [](const char*, std::size_t) {});
     return out;
 }
 
@@ -96,20 +106,21 @@ bool WritePageTextFile(const MemoryEditingArea& area,
     // Pieces of a mebibyte: a long text is never held a second time in
     // memory, and the buffer is the same memory throughout.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
-    static constexpr char kLineEnd[] = {'\r', '\n'};
     const std::vector<std::string>& lines = area.AllLines();
-    const int count = area.Count();
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     char* const begin = buffer.get();
     char* next = begin;
-    // The text's own bytes (its lines and their CR LF) are hashed where the
-    // file holds them, in runs, rather than copied a second time line by
-    // line: [hashedTo, next) is text not yet hashed.
-    FingerprintBuilder text;
+    // The text's own bytes are hashed where the piece holds them, in runs,
+    // rather than copied a second time line by line: [hashedTo, next) is
+    // text not yet hashed.
+    std::optional<FingerprintBuilder> text;
+    if (fingerprint) text.emplace();
     char* hashedTo = begin;
+    const auto hash = [&](const char* data, std::size_t n) {
+        if (text) text->AddText(std::string_view(data, n));
+    };
     const auto hashPending = [&] {
-        if (fingerprint)
-            text.AddText(std::string_view(hashedTo, static_cast<std::size_t>(next - hashedTo)));
+        hash(hashedTo, static_cast<std::size_t>(next - hashedTo));
         hashedTo = next;
     };
     bool written = true;
@@ -121,14 +132,13 @@ bool WritePageTextFile(const MemoryEditingArea& area,
         next = begin;
         hashedTo = begin;
     };
-    // Appends bytes of the file; `isText` when they are the text's own.
     const auto append = [&](const char* data, std::size_t n, bool isText) {
         if (!written) return;
         if (n > kPiece - static_cast<std::size_t>(next - begin)) {
             flush();
             // A line longer than a piece goes out as it is.
             if (n > kPiece) {
-                if (isText && fingerprint) text.AddText(std::string_view(data, n));
+                if (isText) hash(data, n);
                 written = written && put(std::string_view(data, n));
                 return;
             }
@@ -138,34 +148,19 @@ bool WritePageTextFile(const MemoryEditingArea& area,
         next += n;
         if (!isText) hashedTo = next;
     };
-    const auto hashOnly = [&](const char* data, std::size_t n) {
-        if (!fingerprint) return;
+    const auto dropped = [&](const char* data, std::size_t n) {
         hashPending();
-        text.AddText(std::string_view(data, n));
+        hash(data, n);
     };
-
-    append(Block(0).data(), kBlockBytes, false);
-    for (int i = 0; i < count && written; ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(i)];
-        // The text's line break behind its last line is no byte of the text
-        // unless an uncounted empty line follows.
-        const bool breakIsText = i + 1 < static_cast<int>(lines.size());
-        if (IsSeparatorPosition(i)) {
-            hashOnly(line.data(), line.size());
-            if (breakIsText) hashOnly(kLineEnd, sizeof kLineEnd);
-            append(Block(PageOfLine(i) + 1).data(), kBlockBytes, false);
-        } else {
-            append(line.data(), line.size(), true);
-            append(kLineEnd, sizeof kLineEnd, breakIsText);
-        }
-    }
+    PutPages(
+        area.Count(), static_cast<int>(lines.size()),
+        [&lines](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; },
+        append, dropped);
     flush();
     if (!written) return false;
-    if (fingerprint) {
-        // The uncounted empty last line adds no byte; the break in front of
-        // it went with the line before.
-        *fingerprint = text.Finish();
-    }
+    // The uncounted empty last line adds no byte; the break in front of it
+    // went with the line before.
+    if (fingerprint) *fingerprint = text->Finish();
     return true;
 }
 
