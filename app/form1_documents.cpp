@@ -67,7 +67,7 @@ void TForm1::OpenTextFile(const QString& path) {
     // The widget takes the whole result in one edit: loading it and then
     // editing it line by line would lay a long text out many times.
     const int caret = text.SelStart();
-    area_->SetAllLines(text.AllLines());
+    area_->SetAllLines(text.AllLinesBlock());
     palvero::NoteLaidOutLines(*area_);
     area_->SetSelStart(caret);
     CurrentFileName = path;

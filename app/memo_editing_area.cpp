@@ -9,28 +9,44 @@
 #include "memo.h"
 #include "text_conversion.h"
 #include "undo_steps.h"
+#include "windows1250.h"
 
 namespace {
 
-template <typename Iterator>
-int CountLongLines(Iterator begin, Iterator end) {
+int CountLongLines(const palvero::LineBlock& lines) {
     int count = 0;
-    for (Iterator it = begin; it != end; ++it) {
-        if (it->size() > kLongestWordWrappedLine) ++count;
+    for (const std::string_view line : lines) {
+        if (line.size() > kLongestWordWrappedLine) ++count;
     }
     return count;
 }
 
-QString JoinLines(const std::vector<std::string>& lines) {
-    QString text;
-    std::size_t total = lines.size();
-    for (const std::string& line : lines) total += line.size();
-    text.reserve(static_cast<qsizetype>(total));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += QChar(u'\n');
-        text += FromWindows1250(lines[i]);
+// Lines [first, first + count) of the area.
+int CountLongLines(const palvero::EditingArea& area, int first, int count) {
+    int long_ = 0;
+    for (int i = first; i < first + count; ++i) {
+        if (area.Strings(i).size() > kLongestWordWrappedLine) ++long_;
+    }
+    return long_;
+}
+
+// The lines as the document holds them, joined by line feeds.
+template <typename LineAt>
+QString JoinLines(std::size_t count, LineAt lineAt, std::size_t bytes) {
+    QString text(static_cast<qsizetype>(bytes + (count > 0 ? count - 1 : 0)), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) *out++ = QChar(u'\n');
+        for (const char byte : lineAt(i)) {
+            *out++ = QChar(palvero::Windows1250ToUnicode(static_cast<unsigned char>(byte)));
+        }
     }
     return text;
+}
+
+QString JoinLines(const palvero::LineBlock& lines) {
+    return JoinLines(
+        lines.size(), [&lines](std::size_t i) { return lines[i]; }, lines.ByteCount());
 }
 
 }  // namespace
@@ -68,16 +84,15 @@ private:
 
 MemoEditingArea::MemoEditingArea(QPlainTextEdit* widget)
     : QObject(widget), widget_(widget), document_(widget->document()) {
-    mirror_.SetAllLines(ReadDocumentLines());
-    CountReplacedLines(0, 0, mirror_.AllLines());
+    palvero::LineBlock lines = ReadDocumentLines();
+    longLines_ = CountLongLines(lines);
+    mirror_.SetAllLines(std::move(lines));
     ShowRowsForLongLines();
     connect(document_, &QTextDocument::contentsChange, this, &MemoEditingArea::OnContentsChange);
 }
 
-void MemoEditingArea::CountReplacedLines(int first, int count,
-                                         const std::vector<std::string>& lines) {
-    const auto old = mirror_.AllLines().begin() + first;
-    longLines_ += CountLongLines(lines.begin(), lines.end()) - CountLongLines(old, old + count);
+void MemoEditingArea::CountReplacedLines(int first, int count, const palvero::LineBlock& lines) {
+    longLines_ += CountLongLines(lines) - CountLongLines(mirror_, first, count);
     // Breaking anywhere must come before the widget sees a long line.
     if (longLines_ > 0) ShowRowsForLongLines();
 }
@@ -160,7 +175,7 @@ void MemoEditingArea::Clear() {
     ShowMirrorCaret();
 }
 
-void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string> lines) {
+void MemoEditingArea::ReplaceLines(int first, int count, palvero::LineBlock lines) {
     const int all = mirror_.AllLinesCount();
     if (first < 0 || count < 0 || first + count > all) {
         mirror_.ReplaceLines(first, count, std::move(lines));  // raises the index error
@@ -196,8 +211,12 @@ void MemoEditingArea::ReplaceLines(int first, int count, std::vector<std::string
 void MemoEditingArea::LeaveOutSharedEnds(int first, int count, int& from, int& to,
                                          QString& text) const {
     // The old text of [from, to), in the shape ReplaceLines gave the new one.
-    const auto lines = mirror_.AllLines().begin() + first;
-    QString old = JoinLines(std::vector<std::string>(lines, lines + count));
+    std::size_t bytes = 0;
+    for (int i = first; i < first + count; ++i) bytes += mirror_.Strings(i).size();
+    QString old = JoinLines(
+        static_cast<std::size_t>(count),
+        [this, first](std::size_t i) { return mirror_.Strings(first + static_cast<int>(i)); },
+        bytes);
     if (count > 0 && to - from > old.size()) {
         if (first + count < mirror_.AllLinesCount()) {
             old += QChar(u'\n');
@@ -218,7 +237,7 @@ void MemoEditingArea::LeaveOutSharedEnds(int first, int count, int& from, int& t
     text = text.mid(head, text.size() - head - tail);
 }
 
-void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
+void MemoEditingArea::SetAllLines(palvero::LineBlock lines) {
     const QString text = JoinLines(lines);
     CountReplacedLines(0, mirror_.AllLinesCount(), lines);
     mirror_.SetAllLines(std::move(lines));
@@ -226,7 +245,7 @@ void MemoEditingArea::SetAllLines(std::vector<std::string> lines) {
         ProgramEdit edit(*this);
         // Emptied first: replacing a text directly, the widget lays a long
         // line out one more time (a 10 MiB line takes seconds each time).
-        DropMarksBefore(mirror_.AllLines().size());
+        DropMarksBefore(static_cast<std::size_t>(mirror_.AllLinesCount()));
         widget_->clear();
         widget_->setPlainText(text);
     }
@@ -293,7 +312,7 @@ void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int chars
     const int oldLast = mirror_.LineFromSingleBreakPosition(oldEnd);
     const QTextBlock firstBlock = document_->findBlockByNumber(first);
     const int newLast = document_->findBlock(newEnd).blockNumber();
-    std::vector<std::string> lines;
+    palvero::LineBlock lines;
     lines.reserve(static_cast<std::size_t>(newLast - first + 1));
     bool restricted = true;
     for (QTextBlock block = firstBlock; block.isValid() && block.blockNumber() <= newLast;
@@ -318,17 +337,17 @@ void MemoEditingArea::OnContentsChange(int position, int charsRemoved, int chars
                 const int last = std::min(newLast, mirror_.AllLinesCount() - 1);
                 if (first > last) return;
                 const int caret = SelStart();
-                const std::vector<std::string> shown(mirror_.AllLines().begin() + first,
-                                                     mirror_.AllLines().begin() + last + 1);
-                ReplaceLines(first, last - first + 1, shown);
+                palvero::LineBlock shown;
+                for (int i = first; i <= last; ++i) shown.push_back(mirror_.Strings(i));
+                ReplaceLines(first, last - first + 1, std::move(shown));
                 SetSelStart(caret);
             },
             Qt::QueuedConnection);
     }
 }
 
-std::vector<std::string> MemoEditingArea::ReadDocumentLines() const {
-    std::vector<std::string> lines;
+palvero::LineBlock MemoEditingArea::ReadDocumentLines() const {
+    palvero::LineBlock lines;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
         lines.push_back(ToWindows1250(block.text()));
     }

@@ -20,7 +20,7 @@ public:
     explicit MemoEditingArea(QPlainTextEdit* widget);
 
     int Count() const override { return mirror_.Count(); }
-    const std::string& Strings(int i) const override { return mirror_.Strings(i); }
+    std::string_view Strings(int i) const override { return mirror_.Strings(i); }
     void Insert(int i, const std::string& s) override;
     void Delete(int i) override;
     void Clear() override;
@@ -30,8 +30,8 @@ public:
     int LineFromChar(int offset) const override { return mirror_.LineFromChar(offset); }
     int LineIndex(int line) const override { return mirror_.LineIndex(line); }
     int AllLinesCount() const override { return mirror_.AllLinesCount(); }
-    void ReplaceLines(int first, int count, std::vector<std::string> lines) override;
-    void SetAllLines(std::vector<std::string> lines) override;
+    void ReplaceLines(int first, int count, palvero::LineBlock lines) override;
+    void SetAllLines(palvero::LineBlock lines) override;
     // Kept by the mirror, which every edit reaches, the operator's included.
     int CheckedPrefix() const override { return mirror_.CheckedPrefix(); }
     void SetCheckedPrefix(int lines) override { mirror_.SetCheckedPrefix(lines); }
@@ -41,7 +41,7 @@ public:
     const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
     // Reads the whole document back (slow); for checks that the mirror holds
     // exactly what the widget shows.
-    std::vector<std::string> ReadDocumentLines() const;
+    palvero::LineBlock ReadDocumentLines() const;
 
     // Runs the program's edits of one handler as one document edit, so that
     // they are undone together. `applyKey`, if given, then applies the
@@ -71,7 +71,7 @@ private:
     // While the text holds a line too long for breaking rows at spaces (see
     // Memo), the widget breaks rows anywhere. The mirror's lines
     // [first, first + count) are about to become `lines`.
-    void CountReplacedLines(int first, int count, const std::vector<std::string>& lines);
+    void CountReplacedLines(int first, int count, const palvero::LineBlock& lines);
     void ShowRowsForLongLines();
 
     QPlainTextEdit* widget_;

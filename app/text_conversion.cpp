@@ -2,7 +2,7 @@
 
 #include "windows1250.h"
 
-QString FromWindows1250(const std::string& bytes) {
+QString FromWindows1250(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) {

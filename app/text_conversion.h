@@ -2,9 +2,10 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 // Windows-1250 bytes of the editing area to and from the Unicode the widgets show.
-QString FromWindows1250(const std::string& bytes);
+QString FromWindows1250(std::string_view bytes);
 std::string ToWindows1250(const QString& text);
 
 // What a single-byte edit control would keep of typed or pasted text: each

@@ -13,7 +13,7 @@
 namespace {
 
 palvero::TextFingerprint CurrentText(const MemoEditingArea& area) {
-    return palvero::FingerprintOf(area.Mirror().AllLines());
+    return palvero::FingerprintOf(area.Mirror());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "line_block.h"
 
 namespace palvero {
 
@@ -25,7 +28,8 @@ public:
     // Lines.Count
     virtual int Count() const = 0;
     // Lines.Strings[i], without its line break; 0 <= i < AllLinesCount().
-    virtual const std::string& Strings(int i) const = 0;
+    // The view lasts until the next edit.
+    virtual std::string_view Strings(int i) const = 0;
     // Lines.Insert: for 0 <= i <= Count(). When line i exists (the uncounted
     // empty last line included) s and a line break go in at its start;
     // otherwise a line break and s are appended behind the last line. The
@@ -56,10 +60,10 @@ public:
     // Replaces all lines [first, first + count) by `lines` in one edit, which is
     // what keeps whole-text passes linear. The caller gives a valid result
     // (at least one line overall). The caret ends at the start of line `first`.
-    virtual void ReplaceLines(int first, int count, std::vector<std::string> lines) = 0;
+    virtual void ReplaceLines(int first, int count, LineBlock lines) = 0;
     // Replaces the whole text; `lines` are all lines, an empty list meaning an
     // empty text. The caret goes to 0.
-    virtual void SetAllLines(std::vector<std::string> lines) = 0;
+    virtual void SetAllLines(LineBlock lines) = 0;
 
     // A note kept for the layout pass: lines [0, CheckedPrefix()) were found
     // to need nothing and no edit has touched them since, because every edit

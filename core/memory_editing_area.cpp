@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "error.h"
 
@@ -21,27 +22,89 @@ std::size_t WithRoomToGrow(std::size_t size) {
 
 }  // namespace
 
-MemoryEditingArea::MemoryEditingArea() : lines_(1) {}
+MemoryEditingArea::MemoryEditingArea() : spans_(1) {}
 
 int MemoryEditingArea::Count() const {
-    const int all = static_cast<int>(lines_.size());
-    return lines_.back().empty() ? all - 1 : all;
+    const int all = static_cast<int>(spans_.size());
+    return spans_.back().length == 0 ? all - 1 : all;
 }
 
-const std::string& MemoryEditingArea::Strings(int i) const {
-    if (i < 0 || i >= static_cast<int>(lines_.size())) ThrowIndexError(i);
-    return lines_[i];
+std::string_view MemoryEditingArea::Strings(int i) const {
+    if (i < 0 || i >= static_cast<int>(spans_.size())) ThrowIndexError(i);
+    const Span span = spans_[static_cast<std::size_t>(i)];
+    return std::string_view(bytes_.data() + span.offset, span.length);
+}
+
+std::vector<std::string> MemoryEditingArea::AllLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(spans_.size());
+    for (int i = 0; i < AllLinesCount(); ++i) lines.emplace_back(Strings(i));
+    return lines;
+}
+
+LineBlock MemoryEditingArea::AllLinesBlock() const {
+    LineBlock lines;
+    const std::size_t live = bytes_.size() - garbage_;
+    lines.reserve(spans_.size(), live + live / 8 + 64);
+    for (int i = 0; i < AllLinesCount(); ++i) lines.push_back(Strings(i));
+    return lines;
+}
+
+std::uint32_t MemoryEditingArea::Append(std::string_view bytes) {
+    if (bytes_.size() + bytes.size() > bytes_.capacity()) CollectGarbage();
+    if (bytes_.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw Error("Text exceeds memo capacity");
+    }
+    const auto offset = static_cast<std::uint32_t>(bytes_.size());
+    if (bytes_.size() + bytes.size() > bytes_.capacity()) {
+        bytes_.reserve(WithRoomToGrow(bytes_.size() + bytes.size()));
+    }
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return offset;
+}
+
+void MemoryEditingArea::CollectGarbage() {
+    // Only when the buffer is full anyway, and worth it: the copy then costs
+    // no more than the growth it saves.
+    if (garbage_ < bytes_.size() / 2) return;
+    LineBytes kept;
+    kept.reserve(WithRoomToGrow(bytes_.size() - garbage_));
+    for (Span& span : spans_) {
+        const auto offset = static_cast<std::uint32_t>(kept.size());
+        kept.insert(kept.end(), bytes_.begin() + span.offset,
+                    bytes_.begin() + span.offset + span.length);
+        span.offset = offset;
+    }
+    bytes_.swap(kept);
+    garbage_ = 0;
+}
+
+void MemoryEditingArea::Adopt(LineBlock&& lines) {
+    bytes_ = std::move(lines.bytes_);
+    if (bytes_.capacity() < bytes_.size() + 64) bytes_.reserve(WithRoomToGrow(bytes_.size()));
+    garbage_ = 0;
+    spans_.clear();
+    if (spans_.capacity() < lines.size() + 64) spans_.reserve(WithRoomToGrow(lines.size()));
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : lines.ends_) {
+        spans_.push_back({begin, end - begin});
+        begin = end;
+    }
+    if (spans_.empty()) spans_.emplace_back();
+    Invalidate(0);
+    caret_ = 0;
 }
 
 void MemoryEditingArea::Insert(int i, const std::string& s) {
     if (i < 0 || i > Count()) ThrowIndexError(i);
-    if (i < static_cast<int>(lines_.size())) {
-        lines_.insert(lines_.begin() + i, s);
+    const Span span{Append(s), static_cast<std::uint32_t>(s.size())};
+    if (i < static_cast<int>(spans_.size())) {
+        spans_.insert(spans_.begin() + i, span);
         Invalidate(i);
         caret_ = LineIndex(i + 1);
     } else {
         // Behind a last line that has no line break: a break, then s.
-        lines_.push_back(s);
+        spans_.push_back(span);
         Invalidate(i);
         caret_ = TextLength();
     }
@@ -50,11 +113,12 @@ void MemoryEditingArea::Insert(int i, const std::string& s) {
 void MemoryEditingArea::Delete(int i) {
     if (i < 0 || i >= Count()) ThrowIndexError(i);
     const int start = LineIndex(i);
-    if (i + 1 < static_cast<int>(lines_.size())) {
-        lines_.erase(lines_.begin() + i);
+    garbage_ += LineLength(i);
+    if (i + 1 < static_cast<int>(spans_.size())) {
+        spans_.erase(spans_.begin() + i);
     } else {
         // No line break follows: only the characters go.
-        lines_[i].clear();
+        spans_[static_cast<std::size_t>(i)].length = 0;
     }
     Invalidate(i);
     caret_ = start;
@@ -67,12 +131,12 @@ void MemoryEditingArea::Clear() {
 void MemoryEditingArea::SetSelStart(int offset) {
     offset = std::clamp(offset, 0, TextLength());
     const int line = LineFromChar(offset);
-    const int end = LineIndex(line) + static_cast<int>(lines_[line].size());
+    const int end = LineIndex(line) + static_cast<int>(LineLength(line));
     caret_ = std::min(offset, end);
 }
 
 int MemoryEditingArea::LineFromChar(int offset) const {
-    const int all = static_cast<int>(lines_.size());
+    const int all = static_cast<int>(spans_.size());
     EnsureStarts(all);
     auto it = std::upper_bound(starts_.begin(), starts_.begin() + all, offset);
     const int line = static_cast<int>(std::distance(starts_.begin(), it)) - 1;
@@ -80,20 +144,20 @@ int MemoryEditingArea::LineFromChar(int offset) const {
 }
 
 int MemoryEditingArea::LineIndex(int line) const {
-    if (line < 0 || line >= static_cast<int>(lines_.size())) return -1;
+    if (line < 0 || line >= static_cast<int>(spans_.size())) return -1;
     EnsureStarts(line + 1);
-    return starts_[line];
+    return starts_[static_cast<std::size_t>(line)];
 }
 
 int MemoryEditingArea::LineFromSingleBreakPosition(int position) const {
     // Line k starts at single-break position starts_[k] - k, which grows with k.
-    const int all = static_cast<int>(lines_.size());
+    const int all = static_cast<int>(spans_.size());
     EnsureStarts(all);
     int low = 0;
     int high = all - 1;
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        if (starts_[mid] - mid <= position) {
+        if (starts_[static_cast<std::size_t>(mid)] - mid <= position) {
             low = mid;
         } else {
             high = mid - 1;
@@ -102,65 +166,72 @@ int MemoryEditingArea::LineFromSingleBreakPosition(int position) const {
     return low;
 }
 
-void MemoryEditingArea::ReplaceLines(int first, int count, std::vector<std::string> lines) {
-    const int all = static_cast<int>(lines_.size());
+void MemoryEditingArea::ReplaceLines(int first, int count, LineBlock lines) {
+    const int all = static_cast<int>(spans_.size());
     if (first < 0 || count < 0 || first + count > all) ThrowIndexError(first + count);
     if (first == 0 && count == all && !lines.empty()) {
         // A whole new text (a repair that changed its first line): take the
-        // vector as it is; the old lines go when `lines` does.
-        lines_.swap(lines);
-        Invalidate(0);
-        caret_ = 0;
+        // block as it is.
+        Adopt(std::move(lines));
         return;
     }
-    auto begin = lines_.begin() + first;
+    for (int i = first; i < first + count; ++i) garbage_ += LineLength(i);
+    const std::uint32_t base = lines.empty() ? 0 : Append({lines.bytes_.data(), lines.ByteCount()});
+    const auto begin = spans_.begin() + first;
     const int common = std::min(count, static_cast<int>(lines.size()));
-    std::move(lines.begin(), lines.begin() + common, begin);
-    if (count > common) {
-        lines_.erase(begin + common, begin + count);
-    } else {
-        lines_.insert(begin + common, std::make_move_iterator(lines.begin() + common),
-                      std::make_move_iterator(lines.end()));
+    std::uint32_t start = 0;
+    for (int i = 0; i < common; ++i) {
+        const std::uint32_t end = lines.ends_[static_cast<std::size_t>(i)];
+        begin[i] = {base + start, end - start};
+        start = end;
     }
-    if (lines_.empty()) lines_.emplace_back();
+    if (count > common) {
+        spans_.erase(begin + common, begin + count);
+    } else {
+        const std::size_t extra = lines.size() - static_cast<std::size_t>(common);
+        auto span = spans_.insert(begin + common, extra, Span{});
+        for (std::size_t i = static_cast<std::size_t>(common); i < lines.size(); ++i, ++span) {
+            const std::uint32_t end = lines.ends_[i];
+            *span = {base + start, end - start};
+            start = end;
+        }
+    }
+    if (spans_.empty()) spans_.emplace_back();
     Invalidate(first);
-    caret_ = LineIndex(std::min(first, static_cast<int>(lines_.size()) - 1));
+    caret_ = LineIndex(std::min(first, static_cast<int>(spans_.size()) - 1));
 }
 
-void MemoryEditingArea::SetAllLines(std::vector<std::string> lines) {
-    lines_ = std::move(lines);
-    if (lines_.empty()) lines_.emplace_back();
-    if (lines_.capacity() < lines_.size() + 64) lines_.reserve(WithRoomToGrow(lines_.size()));
-    Invalidate(0);
-    caret_ = 0;
+void MemoryEditingArea::SetAllLines(LineBlock lines) {
+    Adopt(std::move(lines));
 }
 
 std::string MemoryEditingArea::Text() const {
     std::string text;
     text.reserve(static_cast<std::size_t>(TextLength()));
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (int i = 0; i < AllLinesCount(); ++i) {
         if (i > 0) text += "\r\n";
-        text += lines_[i];
+        text += Strings(i);
     }
     return text;
 }
 
 int MemoryEditingArea::TextLength() const {
-    const int last = static_cast<int>(lines_.size()) - 1;
-    return LineIndex(last) + static_cast<int>(lines_[last].size());
+    const int last = static_cast<int>(spans_.size()) - 1;
+    return LineIndex(last) + static_cast<int>(LineLength(last));
 }
 
 void MemoryEditingArea::EnsureStarts(int upToLine) const {
     if (validStarts_ >= upToLine) return;
-    if (starts_.capacity() < lines_.size()) starts_.reserve(WithRoomToGrow(lines_.size()));
-    starts_.resize(lines_.size());
+    if (starts_.capacity() < spans_.size()) starts_.reserve(WithRoomToGrow(spans_.size()));
+    starts_.resize(spans_.size());
     int i = validStarts_;
     if (i == 0) {
         starts_[0] = 0;
         i = 1;
     }
     for (; i < upToLine; ++i) {
-        starts_[i] = starts_[i - 1] + static_cast<int>(lines_[i - 1].size()) + 2;
+        const auto at = static_cast<std::size_t>(i);
+        starts_[at] = starts_[at - 1] + static_cast<int>(spans_[at - 1].length) + 2;
     }
     validStarts_ = upToLine;
 }
@@ -177,7 +248,7 @@ void MemoryEditingArea::Invalidate(int fromLine) {
     checkedPrefix_ = std::min(checkedPrefix_, std::max(fromLine, 0));
     repairedPrefix_ = std::min(repairedPrefix_, std::max(fromLine, 0));
     validStarts_ = std::min(validStarts_, std::max(fromLine, 0));
-    validStarts_ = std::min(validStarts_, static_cast<int>(lines_.size()));
+    validStarts_ = std::min(validStarts_, static_cast<int>(spans_.size()));
 }
 
 }  // namespace palvero

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editing_area.h"
+#include "huge_page_allocator.h"
+#include "line_block.h"
 
 namespace palvero {
 
@@ -14,7 +18,7 @@ public:
     MemoryEditingArea();
 
     int Count() const override;
-    const std::string& Strings(int i) const override;
+    std::string_view Strings(int i) const override;
     void Insert(int i, const std::string& s) override;
     void Delete(int i) override;
     void Clear() override;
@@ -23,15 +27,18 @@ public:
     void SetFocus() override {}
     int LineFromChar(int offset) const override;
     int LineIndex(int line) const override;
-    int AllLinesCount() const override { return static_cast<int>(lines_.size()); }
-    void ReplaceLines(int first, int count, std::vector<std::string> lines) override;
-    void SetAllLines(std::vector<std::string> lines) override;
+    int AllLinesCount() const override { return static_cast<int>(spans_.size()); }
+    void ReplaceLines(int first, int count, LineBlock lines) override;
+    void SetAllLines(LineBlock lines) override;
     int CheckedPrefix() const override { return checkedPrefix_; }
     void SetCheckedPrefix(int lines) override;
     int RepairedPrefix() const override { return repairedPrefix_; }
     void SetRepairedPrefix(int lines) override;
 
-    const std::vector<std::string>& AllLines() const { return lines_; }
+    // A copy of all lines, for the few who need them as strings.
+    std::vector<std::string> AllLines() const;
+    // A copy of all lines in one block, as another area takes them.
+    LineBlock AllLinesBlock() const;
     // The whole text with CR LF line breaks.
     std::string Text() const;
     // Characters in the text, each line break counting two.
@@ -46,9 +53,24 @@ private:
     // Every edit calls this with the first line whose text or index changes.
     void Invalidate(int fromLine);
 
-    std::vector<std::string> lines_;
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    // The bytes of line i are bytes_[spans_[i].offset, + length). An edit
+    // adds the new lines' bytes at the end; the old ones stay behind as
+    // garbage until there is more of it than text.
+    std::uint32_t Append(std::string_view bytes);
+    void CollectGarbage();
+    // Takes the block's bytes as they are: a whole new text is not copied.
+    void Adopt(LineBlock&& lines);
+    std::size_t LineLength(int i) const { return spans_[static_cast<std::size_t>(i)].length; }
+
+    LineBytes bytes_;
+    std::vector<Span, HugePageAllocator<Span>> spans_;
+    std::size_t garbage_ = 0;
     int caret_ = 0;
-    mutable std::vector<int> starts_;
+    mutable std::vector<int, HugePageAllocator<int>> starts_;
     mutable int validStarts_ = 0;
     int checkedPrefix_ = 0;
     int repairedPrefix_ = 0;

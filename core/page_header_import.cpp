@@ -8,7 +8,7 @@
 namespace palvero {
 namespace {
 
-bool IsHeaderLine(const std::string& s) {
+bool IsHeaderLine(std::string_view s) {
     return s.size() >= 3 && s[0] == '<' && s[1] == '-';
 }
 
@@ -17,14 +17,14 @@ bool IsHeaderLine(const std::string& s) {
 void ImportPageHeaders(EditingArea& area) {
     const int count = area.Count();
     const int all = area.AllLinesCount();
-    std::vector<std::string> result;
+    LineBlock result;
     result.reserve(static_cast<std::size_t>(all));
     // The offset of the end of `result`, each line break counting two.
     long long resultLength = 0;
     bool edited = false;
     long long caret = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string& s = area.Strings(i);
+        const std::string_view s = area.Strings(i);
         if (!IsHeaderLine(s)) {
             result.push_back(s);
             resultLength += static_cast<long long>(s.size()) + 2;

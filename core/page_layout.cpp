@@ -116,8 +116,14 @@ Pass RunPassFrom(int first, int count, bool endsWithBreak, LineAt lineAt, Emit e
 // are not copied: a repair of a text that is in order copies nothing.
 class NewLines {
 public:
-    NewLines(EditingArea& area, int from, std::size_t expected)
-        : area_(area), from_(from), oldCount_(area.AllLinesCount() - from), expected_(expected) {}
+    // `expected` lines of `expectedBytes` bytes are room enough for most
+    // results; more costs a move of what was added.
+    NewLines(EditingArea& area, int from, std::size_t expected, std::size_t expectedBytes = 0)
+        : area_(area),
+          from_(from),
+          oldCount_(area.AllLinesCount() - from),
+          expected_(expected),
+          expectedBytes_(expectedBytes) {}
 
     void Add(std::string_view line) {
         if (!differs_) {
@@ -127,10 +133,10 @@ public:
             }
             differs_ = true;
             prefix_ = added_;
-            changed_.reserve(expected_ > static_cast<std::size_t>(added_) ? expected_ - added_
-                                                                          : 16);
+            changed_.reserve(expected_ > static_cast<std::size_t>(added_) ? expected_ - added_ : 16,
+                             expectedBytes_);
         }
-        changed_.emplace_back(line);
+        changed_.push_back(line);
         ++added_;
     }
 
@@ -155,10 +161,11 @@ private:
     const int from_;
     const int oldCount_;
     const std::size_t expected_;
+    const std::size_t expectedBytes_;
     int added_ = 0;
     int prefix_ = 0;
     bool differs_ = false;
-    std::vector<std::string> changed_;
+    LineBlock changed_;
 };
 
 // Follows a repair's result line by line from line `from`, in front of which
@@ -205,7 +212,7 @@ void LayoutPages(EditingArea& area) {
     // Whether a line needs the pass depends on its text and index alone, and
     // the lines in front of the area's note have kept both since a pass found
     // them in order: the first change cannot lie among them.
-    const auto lineAt = [&area](int i) -> const std::string& { return area.Strings(i); };
+    const auto lineAt = [&area](int i) { return area.Strings(i); };
     const int first = FirstChange(count, lineAt, std::min(area.CheckedPrefix(), count));
     if (first == count) {
         area.SetCheckedPrefix(count);
@@ -222,7 +229,7 @@ void LayoutPages(EditingArea& area) {
 }
 
 void NoteLaidOutLines(EditingArea& area) {
-    const auto lineAt = [&area](int i) -> const std::string& { return area.Strings(i); };
+    const auto lineAt = [&area](int i) { return area.Strings(i); };
     const int checked = FirstChange(area.Count(), lineAt, 0);
     area.SetCheckedPrefix(checked);
     // The pages in front of that which a repair gives back as they are.
@@ -250,7 +257,7 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     kept.reserve(static_cast<std::size_t>(count - from));
     std::size_t keptCharacters = 0;
     for (int i = from; i < count; ++i) {
-        const std::string& line = area.Strings(i);
+        const std::string_view line = area.Strings(i);
         if (!IsSeparatorLike(line)) {
             kept.push_back(i);
             keptCharacters += line.size();
@@ -262,12 +269,15 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     // Lines of text that all need wrapping give about one line per 20
     // characters, and a separator comes every 8 lines.
     const std::size_t expected = kept.size() + keptCharacters / PageWidth * 9 / 8;
+    // Their bytes: the text's, a separator's for every 9 lines, and room to
+    // type on, as the result becomes the area's text.
+    const std::size_t expectedBytes = (keptCharacters + expected / 9 * PageWidth) * 9 / 8 + 64;
     // Indexed as the lines of the result: the first kept line lands at `from`.
     const int end = from + static_cast<int>(kept.size());
-    const auto keptLine = [&](int i) -> const std::string& { return area.Strings(kept[i - from]); };
+    const auto keptLine = [&](int i) { return area.Strings(kept[i - from]); };
     const int first = FirstChange(end, keptLine, from);
     // The kept lines in front of the first change, then what the pass gives.
-    NewLines lines(area, from, expected);
+    NewLines lines(area, from, expected, expectedBytes);
     RepairedPages repaired(from);
     const auto add = [&](std::string_view line) {
         lines.Add(line);

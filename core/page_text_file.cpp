@@ -57,7 +57,7 @@ void PutPages(int count, int allLines, LineAt line, Append append, Dropped dropp
     static constexpr char kLineEnd[] = {'\r', '\n'};
     append(Block(0).data(), kBlockBytes, false);
     for (int i = 0; i < count; ++i) {
-        const std::string& text = line(i);
+        const std::string_view text = line(i);
         const bool breakIsText = i + 1 < allLines;
         if (IsSeparatorPosition(i)) {
             dropped(text.data(), text.size());
@@ -92,12 +92,12 @@ std::string PageNumberField(int page) {
 }
 
 std::string PageTextFileBytes(const EditingArea& area) {
-    return Write(area.Count(), [&](int i) -> const std::string& { return area.Strings(i); });
+    return Write(area.Count(), [&](int i) { return area.Strings(i); });
 }
 
 std::string PageTextFileBytes(const std::vector<std::string>& lines) {
     return Write(static_cast<int>(lines.size()),
-                 [&](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; });
+                 [&](int i) -> std::string_view { return lines[static_cast<std::size_t>(i)]; });
 }
 
 bool WritePageTextFile(const MemoryEditingArea& area,
@@ -106,7 +106,6 @@ bool WritePageTextFile(const MemoryEditingArea& area,
     // Pieces of a mebibyte: a long text is never held a second time in
     // memory, and the buffer is the same memory throughout.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const std::vector<std::string>& lines = area.AllLines();
     const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     char* const begin = buffer.get();
     char* next = begin;
@@ -153,9 +152,8 @@ bool WritePageTextFile(const MemoryEditingArea& area,
         hash(data, n);
     };
     PutPages(
-        area.Count(), static_cast<int>(lines.size()),
-        [&lines](int i) -> const std::string& { return lines[static_cast<std::size_t>(i)]; },
-        append, dropped);
+        area.Count(), area.AllLinesCount(), [&area](int i) { return area.Strings(i); }, append,
+        dropped);
     flush();
     if (!written) return false;
     // The uncounted empty last line adds no byte; the break in front of it

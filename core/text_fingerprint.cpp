@@ -1,5 +1,7 @@
 #include "text_fingerprint.h"
 
+#include "editing_area.h"
+
 // Header-only use: no library to ship beside the program.
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -57,6 +59,12 @@ TextFingerprint FingerprintBuilder::Finish() {
 TextFingerprint FingerprintOf(const std::vector<std::string>& lines) {
     FingerprintBuilder builder;
     for (const std::string& line : lines) builder.AddLine(line);
+    return builder.Finish();
+}
+
+TextFingerprint FingerprintOf(const EditingArea& area) {
+    FingerprintBuilder builder;
+    for (int i = 0; i < area.AllLinesCount(); ++i) builder.AddLine(area.Strings(i));
     return builder.Finish();
 }
 

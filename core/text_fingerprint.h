@@ -8,6 +8,8 @@
 
 namespace palvero {
 
+class EditingArea;
+
 // Stands for a whole text without keeping a copy of it: its length in bytes
 // and a 128-bit hash of its bytes, lines joined by CR LF as the editing area
 // holds them. Keeping a copy of a million-line text to compare with would
@@ -24,6 +26,8 @@ struct TextFingerprint {
 // The fingerprint of the text made of `lines` (all lines, the uncounted
 // empty last one included), without building the joined text.
 TextFingerprint FingerprintOf(const std::vector<std::string>& lines);
+// The fingerprint of the area's whole text.
+TextFingerprint FingerprintOf(const EditingArea& area);
 
 // The same, worked out from the lines one by one while another pass reads
 // them anyway (saving), so that the text is read once.

@@ -23,7 +23,7 @@ namespace {
 using palvero::MemoryEditingArea;
 using Lines = std::vector<std::string>;
 
-bool StartsWithThreeHyphens(const std::string& s) {
+bool StartsWithThreeHyphens(std::string_view s) {
     return s.rfind("---", 0) == 0;
 }
 
@@ -73,7 +73,7 @@ bool CheckLaidOut(const MemoryEditingArea& area) {
     const int count = area.Count();
     bool hyphenTails = false;
     for (int i = 0; i < count; ++i) {
-        const std::string& s = area.Strings(i);
+        const std::string s(area.Strings(i));
         const std::string where =
             "line " + std::to_string(i) + "\n" + fuzz::Printable(area.AllLines());
         if (palvero::IsSeparatorPosition(i)) {
@@ -104,7 +104,7 @@ void RepairFormatting(MemoryEditingArea& area) {
     MemoryEditingArea reference = area;
     Lines survivors;
     for (int i = 0; i < area.Count(); ++i) {
-        if (!StartsWithThreeHyphens(area.Strings(i))) survivors.push_back(area.Strings(i));
+        if (!StartsWithThreeHyphens(area.Strings(i))) survivors.emplace_back(area.Strings(i));
     }
     bool inProgress = false;
     palvero::RepairFormatting(area, inProgress);
@@ -151,7 +151,7 @@ Place CaretPlace(const MemoryEditingArea& area) {
 // What the control does with a key once the handler is done.
 void ApplyCharacter(MemoryEditingArea& area, char c) {
     const auto [line, column] = CaretPlace(area);
-    std::string s = area.Strings(line);
+    std::string s(area.Strings(line));
     s.insert(static_cast<std::size_t>(column), 1, c);
     area.ReplaceLines(line, 1, {s});
     area.SetSelStart(area.LineIndex(line) + column + 1);
@@ -159,7 +159,7 @@ void ApplyCharacter(MemoryEditingArea& area, char c) {
 
 void ApplyEnter(MemoryEditingArea& area) {
     const auto [line, column] = CaretPlace(area);
-    const std::string& s = area.Strings(line);
+    const std::string s(area.Strings(line));
     Lines parts = {s.substr(0, static_cast<std::size_t>(column)),
                    s.substr(static_cast<std::size_t>(column))};
     area.ReplaceLines(line, 1, parts);
@@ -169,14 +169,14 @@ void ApplyEnter(MemoryEditingArea& area) {
 void ApplyBackspace(MemoryEditingArea& area) {
     const auto [line, column] = CaretPlace(area);
     if (column > 0) {
-        std::string s = area.Strings(line);
+        std::string s(area.Strings(line));
         s.erase(static_cast<std::size_t>(column - 1), 1);
         area.ReplaceLines(line, 1, {s});
         area.SetSelStart(area.LineIndex(line) + column - 1);
     } else if (line > 0) {
-        const std::string& above = area.Strings(line - 1);
+        const std::string above(area.Strings(line - 1));
         const int join = static_cast<int>(above.size());
-        area.ReplaceLines(line - 1, 2, {above + area.Strings(line)});
+        area.ReplaceLines(line - 1, 2, {above + std::string(area.Strings(line))});
         area.SetSelStart(area.LineIndex(line - 1) + join);
     }
 }

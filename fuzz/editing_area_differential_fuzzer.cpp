@@ -530,7 +530,7 @@ private:
     // --- the checks ---
 
     void CheckMirror(const char* when) {
-        const Lines document = window_->ReadDocumentLines();
+        const Lines document = window_->ReadDocumentLines().ToStrings();
         if (document != window_->Mirror().AllLines()) {
             fuzz::Fail("the mirror holds what the document holds",
                        std::string(when) + "\ndocument\n" + fuzz::Printable(document) + "mirror\n" +

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "import_reference.h"
 #include "fuzz_checks.h"
+#include "import_reference.h"
 #include "memory_editing_area.h"
 #include "page_geometry.h"
 #include "page_header_import.h"
@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 // The steps of "Otwórz" after the file has been read.
 palvero::MemoryEditingArea Open(const std::string& bytes) {
     palvero::MemoryEditingArea area;
-    const Lines loaded = palvero::SplitLoadedText(bytes);
+    const Lines loaded = palvero::SplitLoadedText(bytes).ToStrings();
 
     std::string kept;
     for (const std::string& line : loaded) kept += line;
@@ -46,7 +46,7 @@ palvero::MemoryEditingArea Open(const std::string& bytes) {
 
 Lines CountedLines(const palvero::EditingArea& area) {
     Lines lines;
-    for (int i = 0; i < area.Count(); ++i) lines.push_back(area.Strings(i));
+    for (int i = 0; i < area.Count(); ++i) lines.emplace_back(area.Strings(i));
     return lines;
 }
 

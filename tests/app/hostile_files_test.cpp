@@ -74,7 +74,9 @@ Lines OpenedLines(const std::string& bytes) {
 }
 
 Lines Counted(const palvero::MemoryEditingArea& area) {
-    return Lines(area.AllLines().begin(), area.AllLines().begin() + area.Count());
+    Lines lines = area.AllLines();
+    lines.resize(static_cast<std::size_t>(area.Count()));
+    return lines;
 }
 
 // Every character but spaces (a wrap drops one) and hyphens (separators
@@ -177,7 +179,7 @@ protected:
     static void ExpectArea(const Lines& lines, const char* when) {
         const MemoEditingArea& area = Form1->Area();
         ExpectSame(lines, area.Mirror().AllLines(), std::string("lines ") + when);
-        ExpectSame(area.Mirror().AllLines(), area.ReadDocumentLines(),
+        ExpectSame(area.Mirror().AllLines(), area.ReadDocumentLines().ToStrings(),
                    std::string("the widget's lines ") + when);
     }
 

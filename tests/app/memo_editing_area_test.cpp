@@ -28,7 +28,7 @@ TEST(MemoEditingArea, AllByteValuesRoundTrip) {
     }
     area.SetAllLines({bytes, "\xA0\xA0", ""});
     // Read back from the document itself, not from the mirror.
-    const std::vector<std::string> shown = area.ReadDocumentLines();
+    const std::vector<std::string> shown = area.ReadDocumentLines().ToStrings();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], bytes);
     EXPECT_EQ(shown[1], "\xA0\xA0");

@@ -11,7 +11,7 @@
 inline void ReferenceImportPageHeaders(palvero::EditingArea& area) {
     int n = area.Count();
     for (int i = 0; i < n; ++i) {
-        const std::string s = area.Strings(i);
+        const std::string s(area.Strings(i));
         if (s.size() >= 3 && s[0] == '<' && s[1] == '-') {
             area.Delete(i);
             if (s[2] == ' ' && i != 0) {

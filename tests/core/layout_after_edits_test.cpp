@@ -116,7 +116,7 @@ TEST(RepairedPrefix, RepairsAfterEditsGiveWhatAWholeRepairGives) {
             case 2: {
                 // Typing at or near the end, where the operator works.
                 const int line = std::max(0, all - 1 - pick(0, 12));
-                area.ReplaceLines(line, 1, {area.Strings(line) + word()});
+                area.ReplaceLines(line, 1, {std::string(area.Strings(line)) + word()});
                 break;
             }
             case 3:
@@ -173,7 +173,7 @@ TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
             case 4: {
                 // Typing somewhere: a line grows.
                 const int line = pick(0, all - 1);
-                area.ReplaceLines(line, 1, {area.Strings(line) + " " + word()});
+                area.ReplaceLines(line, 1, {std::string(area.Strings(line)) + " " + word()});
                 break;
             }
             case 5: {
@@ -194,7 +194,7 @@ TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
                 // As after opening a text that needs work somewhere: the
                 // note is found afresh.
                 const int line = pick(0, all - 1);
-                area.ReplaceLines(line, 1, {word() + " " + area.Strings(line)});
+                area.ReplaceLines(line, 1, {word() + " " + std::string(area.Strings(line))});
                 palvero::NoteLaidOutLines(area);
                 break;
             }

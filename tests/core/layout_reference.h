@@ -18,7 +18,7 @@ inline void LayoutPages(palvero::EditingArea& area) {
     const std::string separator(20, '-');
     int n = area.Count();
     for (int i = 0; i < n; ++i) {
-        const std::string s = area.Strings(i);
+        const std::string s(area.Strings(i));
         if (i % 9 == 8) {
             if (s.size() >= 20 && s[0] == '-') continue;
             area.Insert(i, separator);

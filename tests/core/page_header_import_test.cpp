@@ -89,7 +89,7 @@ TEST(PageHeaderImport, Files) {
         palvero::ImportPageHeaders(area);
         EXPECT_EQ(area.AllLines(), row.expected) << row.name;
         EXPECT_EQ(area.SelStart(), row.caret) << row.name;
-        ExpectSameAsStepByStep(palvero::SplitLoadedText(row.file), 0, row.name);
+        ExpectSameAsStepByStep(palvero::SplitLoadedText(row.file).ToStrings(), 0, row.name);
     }
 }
 
@@ -107,7 +107,8 @@ TEST(TextFileLoader, SplitsAtEachLineEndAndAddsNone) {
         {"a\r\r\nb", {"a", "", "b"}},
     };
     for (const auto& [file, lines] : rows) {
-        EXPECT_EQ(palvero::SplitLoadedText(file), lines) << testing::PrintToString(file);
+        EXPECT_EQ(palvero::SplitLoadedText(file).ToStrings(), lines)
+            << testing::PrintToString(file);
     }
 }
 
