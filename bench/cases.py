@@ -98,11 +98,11 @@ CASES = [
         target=1.0),
     benchmark_case(
         "repair in the core beside the floor", "RepairCore/Palvero",
-        "Repair/Copy", "one copy of the same bytes into fresh memory (the floor)"),
+        "Repair/Copy", "one copy of the same bytes into memory allocated for it and freed (the floor)"),
     benchmark_case(
         "fingerprint of the text for unsaved work (at open, save and leaving)",
         "Fingerprint/Palvero", "Repair/Copy",
-        "one copy of the same bytes into fresh memory (the floor)"),
+        "one copy of the same bytes into memory allocated for it and freed (the floor)"),
     benchmark_case(
         "repair, every line needs work, window", "RepairWindow/Palvero", "RepairWindow/BareWidget",
         "bare QPlainTextEdit: select all, insert the repaired text (keeps undo), painted",
