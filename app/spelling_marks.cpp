@@ -24,6 +24,8 @@ constexpr int kBlocksPerSlice = 25;
 // same however long it is. Shorter blocks are checked whole.
 constexpr int kLongBlock = 4096;
 constexpr int kMarginCharacters = 2000;
+// Texts whose marks are kept: a few screens' worth, many times over.
+constexpr qsizetype kCheckedTextsKept = 4096;
 constexpr char kObjectName[] = "SpellingMarks";
 
 bool IsModifierKey(int key) {
@@ -136,6 +138,7 @@ SpellingMarks* SpellingMarks::Of(QPlainTextEdit* editor) {
 
 void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
     dictionaryPending_ = false;
+    ForgetCheckedTexts();
     checker_ = std::move(checker);
     if (checker_) checker_->LoadUserList();
     Schedule();
@@ -218,8 +221,10 @@ void SpellingMarks::CheckSlice() {
     if (lastBlock_ < 0) FindRange();
     if (nextBlock_ <= lastBlock_) {
         QTextBlock block = document->findBlockByNumber(nextBlock_);
-        const int end = std::min(lastBlock_ + 1, nextBlock_ + kBlocksPerSlice);
-        for (; nextBlock_ < end && block.isValid(); ++nextBlock_, block = block.next()) {
+        // Texts looked up cost little: only those checked count for a slice.
+        textsChecked_ = 0;
+        for (; nextBlock_ <= lastBlock_ && textsChecked_ < kBlocksPerSlice && block.isValid();
+             ++nextBlock_, block = block.next()) {
             rangeMarks_[static_cast<std::size_t>(nextBlock_ - firstBlock_)] =
                 CheckBlock(block, typedWord);
         }
@@ -240,25 +245,43 @@ void SpellingMarks::CheckSlice() {
 }
 
 std::vector<SpellingMarks::Mark> SpellingMarks::CheckBlock(const QTextBlock& block,
-                                                           int typedWordStart) const {
+                                                           int typedWordStart) {
     std::vector<Mark> marks;
-    int from = 0;
-    int to = block.length();
     if (block.length() > kLongBlock) {
-        from = longBlockFrom_ - block.position();
-        to = longBlockTo_ - block.position();
+        marks =
+            CheckStretch(block, longBlockFrom_ - block.position(), longBlockTo_ - block.position());
+    } else {
+        const QString text = block.text();
+        auto known = checkedTexts_.constFind(text);
+        if (known == checkedTexts_.constEnd()) {
+            if (checkedTexts_.size() >= kCheckedTextsKept) checkedTexts_.clear();
+            known = checkedTexts_.insert(text, CheckStretch(block, 0, block.length()));
+            ++textsChecked_;
+        }
+        marks = *known;
     }
+    // The word being typed is not marked until it is done.
+    const int typed = typedWordStart - block.position();
+    std::erase_if(marks, [typed](const Mark& mark) { return mark.start == typed; });
+    return marks;
+}
+
+std::vector<SpellingMarks::Mark> SpellingMarks::CheckStretch(const QTextBlock& block, int from,
+                                                             int to) const {
+    std::vector<Mark> marks;
     const Stretch stretch = ReadStretch(block, from, to, checker_->InnerChars());
     for (const palvero::SpellingWord& word : stretch.words) {
-        const int start = static_cast<int>(word.start);
-        if (block.position() + start == typedWordStart) continue;
         // Checked by length first: the word is not copied when it is too long.
         if (word.length > SpellChecker::LongestWord()) continue;
         if (!checker_->IsCorrect(stretch.Word(word))) {
-            marks.push_back({start, static_cast<int>(word.length)});
+            marks.push_back({static_cast<int>(word.start), static_cast<int>(word.length)});
         }
     }
     return marks;
+}
+
+void SpellingMarks::ForgetCheckedTexts() {
+    checkedTexts_.clear();
 }
 
 void SpellingMarks::ShowMarks() {
@@ -372,6 +395,7 @@ void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {
         connect(add, &QAction::triggered, this, [this, text] {
             RunHandler([&] {
                 checker_->AddToUserList(text);
+                ForgetCheckedTexts();
                 Schedule();
             });
         });

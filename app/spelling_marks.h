@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -60,7 +62,12 @@ private:
     void RecheckBlock(int blockNumber);
     void FindRange();
     void CheckSlice();
-    std::vector<Mark> CheckBlock(const QTextBlock& block, int typedWordStart) const;
+    // The block's marks, but for the word being typed.
+    std::vector<Mark> CheckBlock(const QTextBlock& block, int typedWordStart);
+    // The marks of the block's characters [from, to), every word included.
+    std::vector<Mark> CheckStretch(const QTextBlock& block, int from, int to) const;
+    // Forgets the marks of the texts checked, when the dictionary changes.
+    void ForgetCheckedTexts();
     void ShowMarks();
     // The position in the document of the word being typed, or -1.
     int TypedWordPosition() const;
@@ -90,6 +97,14 @@ private:
     std::vector<std::vector<Mark>> rangeMarks_;
     // Blocks of the range to check again, after single-block edits.
     std::vector<int> dirtyBlocks_;
+    // The marks of the block texts checked lately, by text: marks depend on
+    // the text alone, so an edit that moves blocks (a wrap, a new page) or a
+    // scroll costs a look-up for each block it leaves as it was, and a check
+    // only for what is new. Long blocks, checked around the screen, are not
+    // kept.
+    QHash<QString, std::vector<Mark>> checkedTexts_;
+    // Texts checked (not looked up) in this slice; a slice checks a few.
+    int textsChecked_ = 0;
     // The dictionary is still to be taken, once there is text.
     bool dictionaryPending_ = true;
     // The last key typed a letter: the word at the caret is still being typed.

@@ -323,6 +323,25 @@ TEST_F(Spelling, ANewTextIsMarkedAfresh) {
     }
 }
 
+// Marks are kept by the text of a line, so lines that an edit moves keep
+// theirs without a second check; a word added to the dictionary loses its
+// mark in every line, those of the same text included.
+TEST_F(Spelling, MovedLinesKeepTheirMarksAndAnAddedWordLosesThemAll) {
+    Form1->Area().SetAllLines({"   Tekst nr 00001", "xqz ma", "Ala ma kota", "xqz ma", "ma qzx"});
+    EXPECT_EQ(Marked(),
+              (QStringList{QStringLiteral("xqz"), QStringLiteral("xqz"), QStringLiteral("qzx")}));
+    // Lines in at the top, as a wrap or a new page puts them: all below move.
+    Form1->Area().ReplaceLines(1, 0, {"qzx ma", "ma kota"});
+    EXPECT_EQ(Marked(), (QStringList{QStringLiteral("qzx"), QStringLiteral("xqz"),
+                                     QStringLiteral("xqz"), QStringLiteral("qzx")}));
+    Form1->Area().ReplaceLines(1, 2, {});
+    EXPECT_EQ(Marked(),
+              (QStringList{QStringLiteral("xqz"), QStringLiteral("xqz"), QStringLiteral("qzx")}));
+    WithMenu([&] { RightClick(QStringLiteral("xqz")); },
+             Choose(QStringLiteral("Dodaj do słownika")));
+    EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")});
+}
+
 TEST_F(Spelling, AWordLongerThanTheDictionaryCanHoldIsNotMarked) {
     const std::string longest(SpellChecker::LongestWord(), 'z');
     Form1->Area().SetAllLines({"   Tekst nr 00001", longest, longest + "z",
