@@ -5,15 +5,10 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 
-#include "about_box.h"
 #include "error_display.h"
-#include "form1.h"
-#include "form4.h"
-#include "new_document_form.h"
-#include "windows.h"
+#include "main_window.h"
 
 void ConfigureApplication() {
     // The pictures live in the windows' static library.
@@ -31,24 +26,10 @@ void ConfigureApplication() {
     }
 }
 
-bool CreateWindows() {
-    bool created = false;
-    RunHandler([&] {
-        Form1 = new TForm1;
-        NewDocumentForm = new TNewDocumentForm(Form1);
-        AboutBox = new TAboutBox(Form1);
-        Form4 = new TForm4(Form1);
-        created = true;
-    });
-    return created;
-}
-
-void DestroyWindows() {
-    delete Form1;  // owns the secondary windows
-    Form1 = nullptr;
-    NewDocumentForm = nullptr;
-    AboutBox = nullptr;
-    Form4 = nullptr;
+std::unique_ptr<MainWindow> CreateMainWindow() {
+    std::unique_ptr<MainWindow> window;
+    RunHandler([&] { window = std::make_unique<MainWindow>(); });
+    return window;
 }
 
 QString FileFromCommandLine(const QStringList& arguments) {
@@ -62,10 +43,4 @@ QString FileFromCommandLine(const QStringList& arguments) {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty() || files.first().isEmpty()) return QString();
     return QFileInfo(files.first()).absoluteFilePath();
-}
-
-void OpenFileAtStart(const QString& path) {
-    // Queued behind the showing of the window, so that an error box has the
-    // window behind it and the program goes on with it afterwards.
-    QTimer::singleShot(0, Form1, [path] { RunHandler([&] { Form1->OpenTextFile(path); }); });
 }

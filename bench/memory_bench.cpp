@@ -14,10 +14,11 @@
 
 #include "bench_support.h"
 #include "cases.h"
-#include "form1.h"
-#include "memo_editing_area.h"
+#include "main_window.h"
+#include "page_document.h"
+#include "widget_editing_area.h"
+#include "window_fonts.h"
 #include "window_support.h"
-#include "windows.h"
 
 extern char** environ;
 
@@ -104,7 +105,7 @@ int MeasureMemory(const char* what, const char* path) {
     if (std::string(what) == "window") {
         EnsureWindows();
         WindowDialogs().fileName = file;
-        Form1->SpeedButton2Click();
+        BenchWindow()->openText();
         // Until the spelling check has run: its dictionary, taken once the
         // editor holds text, counts too.
         Settle();

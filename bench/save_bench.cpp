@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "bench_texts.h"
 #include "cases.h"
+#include "page_file_bytes.h"
 #include "page_text_file.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool WriteSyncRename(const std::string& target, const std::string& bytes) {
 }
 
 void SaveWriteSyncRename(benchmark::State& state, int lines) {
-    const std::string bytes = palvero::PageTextFileBytes(CachedLaidOut(lines));
+    const std::string bytes = PageTextFileBytes(CachedLaidOut(lines));
     const std::string target = ScratchFolder() + "/written.txt";
     for (auto _ : state) {
         bool written = false;

@@ -8,13 +8,14 @@
 #include "bench_support.h"
 #include "bench_texts.h"
 #include "cases.h"
-#include "form1.h"
-#include "memo.h"
-#include "memo_editing_area.h"
+#include "main_window.h"
+#include "page_document.h"
 #include "page_geometry.h"
+#include "page_text_edit.h"
 #include "spelling_marks.h"
+#include "widget_editing_area.h"
+#include "window_fonts.h"
 #include "window_support.h"
-#include "windows.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ namespace {
 bool UseCheck(bool attached) {
     EnsureWindows();
     if (!attached) {
-        SpellingMarks::Detach(Form1->Memo1);
+        SpellingMarks::Detach(BenchTextEdit());
         return true;
     }
-    if (!SpellingMarks::Of(Form1->Memo1)) new SpellingMarks(Form1->Memo1);
+    if (!SpellingMarks::Of(BenchTextEdit())) new SpellingMarks(BenchTextEdit());
     // The dictionary loads on the first idle moment the editor holds text.
-    if (Form1->Memo1->document()->isEmpty()) ShowInWindow("short", {"ala"});
-    for (int i = 0; i < 3 && !SpellingMarks::Of(Form1->Memo1)->Checker(); ++i) Settle();
-    return SpellingMarks::Of(Form1->Memo1)->Checker() != nullptr;
+    if (BenchTextEdit()->document()->isEmpty()) ShowInWindow("short", {"ala"});
+    for (int i = 0; i < 3 && !SpellingMarks::Of(BenchTextEdit())->Checker(); ++i) Settle();
+    return SpellingMarks::Of(BenchTextEdit())->Checker() != nullptr;
 }
 
 void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
@@ -40,19 +41,19 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
         state.SkipWithError("no dictionary in /usr/share/hunspell (hunspell-pl)");
         return;
     }
-    MemoEditingArea& area = Form1->Area();
-    Form1->Memo1->document()->clearUndoRedoStacks();
+    WidgetEditingArea& area = BenchWindow()->document().Area();
+    BenchTextEdit()->document()->clearUndoRedoStacks();
     const int count = area.Count();
     const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Mirror().TextLength());
-        Form1->LastCaretPage = palvero::PageOfLine(lines - 1);
+        BenchWindow()->document().SetLastCaretPage(palvero::PageOfLine(lines - 1));
         Settle();
         timed([&] {
-            PressAndRelease(Form1->Memo1, u'a');
+            PressAndRelease(BenchTextEdit(), u'a');
             Settle();
         });
         const bool done = area.Count() == count && area.Strings(count - 1).back() == 'a';
-        Form1->Memo1->undo();
+        BenchTextEdit()->undo();
         return done;
     };
     WarmUp(key);
@@ -79,10 +80,11 @@ void OpenPageFile(benchmark::State& state, int lines, bool attached) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
         timed([&] {
-            Form1->SpeedButton2Click();
+            BenchWindow()->openText();
             Settle();
         });
-        return WindowDialogs().lastError.isEmpty() && Form1->Area().Count() == lines;
+        return WindowDialogs().lastError.isEmpty() &&
+               BenchWindow()->document().Area().Count() == lines;
     };
     // One untimed open first, so that each timed open, with the check or
     // without, replaces a text of the same size: which case runs first in

@@ -11,15 +11,16 @@
 #include "bench_support.h"
 #include "bench_texts.h"
 #include "cases.h"
-#include "form1.h"
-#include "memo.h"
-#include "memo_editing_area.h"
+#include "main_window.h"
 #include "memory_editing_area.h"
+#include "page_document.h"
 #include "page_geometry.h"
 #include "page_layout.h"
+#include "page_text_edit.h"
 #include "page_text_file.h"
+#include "widget_editing_area.h"
+#include "window_fonts.h"
 #include "window_support.h"
-#include "windows.h"
 
 namespace {
 
@@ -117,27 +118,27 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     const KeyCase keyCase = MakeKeyCase(kind, lines);
     ShowInWindow(TextId("laid-out", lines), text);
-    MemoEditingArea& area = Form1->Area();
+    WidgetEditingArea& area = BenchWindow()->document().Area();
     if (!keyCase.tail.empty()) area.ReplaceLines(keyCase.first, keyCase.count, keyCase.tail);
     // Undo must take back the key alone, never merged with the set-up.
-    Form1->Memo1->document()->clearUndoRedoStacks();
+    BenchTextEdit()->document()->clearUndoRedoStacks();
     const int count = area.Count();
     // One key and its undo; false when the key did not do the case's work.
     const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Mirror().TextLength());
-        Form1->LastCaretPage = keyCase.lastCaretPage;
+        BenchWindow()->document().SetLastCaretPage(keyCase.lastCaretPage);
         Settle();
         timed([&] {
-            PressAndRelease(Form1->Memo1, u'a');
+            PressAndRelease(BenchTextEdit(), u'a');
             Settle();
         });
         const bool done = area.Count() == count + keyCase.linesAdded &&
                           area.Strings(area.Count() - 1).back() == 'a';
-        Form1->Memo1->undo();
+        BenchTextEdit()->undo();
         return done;
     };
     WarmUp(key);
-    PaintCounter paints(Form1->Memo1->viewport());
+    PaintCounter paints(BenchTextEdit()->viewport());
     for (auto _ : state) {
         if (!key([&](auto&& work) { TimeIteration(state, work); })) {
             state.SkipWithError("the key did not do the case's work");
@@ -221,10 +222,11 @@ void RepairInWindow(benchmark::State& state, int lines) {
         ForgetWindowText();
         ShowInWindow(TextId("unwrapped", lines), text);
         TimeIteration(state, [&] {
-            Form1->SpeedButton5Click();
+            BenchWindow()->repairLayout();
             Settle();
         });
-        if (Form1->Area().Count() <= lines) state.SkipWithError("nothing was repaired");
+        if (BenchWindow()->document().Area().Count() <= lines)
+            state.SkipWithError("nothing was repaired");
     }
     ForgetWindowText();
 }
@@ -260,15 +262,16 @@ void OpenInWindow(benchmark::State& state, int lines) {
     EnsureWindows();
     // The spelling check takes its dictionary once the editor holds text:
     // before the first timed open, not in it.
-    if (Form1->Memo1->document()->isEmpty()) ShowInWindow("short", {"ala"});
+    if (BenchTextEdit()->document()->isEmpty()) ShowInWindow("short", {"ala"});
     for (auto _ : state) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
         TimeIteration(state, [&] {
-            Form1->SpeedButton2Click();
+            BenchWindow()->openText();
             Settle();
         });
-        if (!WindowDialogs().lastError.isEmpty() || Form1->Area().Count() != lines) {
+        if (!WindowDialogs().lastError.isEmpty() ||
+            BenchWindow()->document().Area().Count() != lines) {
             state.SkipWithError("the file did not open");
         }
     }
@@ -299,7 +302,7 @@ void SaveInWindow(benchmark::State& state, int lines) {
         WindowDialogs().fileName = target;
         WindowDialogs().lastMessage.clear();
         TimeIteration(state, [&] {
-            Form1->SpeedButton1Click();
+            BenchWindow()->saveText();
             Settle();
         });
         if (WindowDialogs().lastMessage != kSaved) state.SkipWithError("the file was not saved");
@@ -327,10 +330,10 @@ void OpenOneLineInWindow(benchmark::State& state, int bytes) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();
         timed([&] {
-            Form1->SpeedButton2Click();
+            BenchWindow()->openText();
             Settle();
         });
-        return WindowDialogs().lastError.isEmpty() && Form1->Area().Count() == 1;
+        return WindowDialogs().lastError.isEmpty() && BenchWindow()->document().Area().Count() == 1;
     };
     bool opened = open([](auto&& work) { work(); });
     for (auto _ : state) {

@@ -7,28 +7,48 @@
 
 #include "bench_support.h"
 #include "bench_texts.h"
-#include "form1.h"
-#include "memo.h"
-#include "memo_editing_area.h"
+#include "main_window.h"
+#include "page_document.h"
+#include "page_file_bytes.h"
 #include "page_layout.h"
-#include "page_text_file.h"
+#include "page_text_edit.h"
 #include "spelling_marks.h"
 #include "startup.h"
 #include "text_conversion.h"
-#include "windows.h"
+#include "widget_editing_area.h"
+#include "window_fonts.h"
 
 BenchDialogs& WindowDialogs() {
     static BenchDialogs dialogs;
     return dialogs;
 }
 
+namespace {
+
+MainWindow*& WindowSlot() {
+    static MainWindow* window = nullptr;
+    return window;
+}
+
+}  // namespace
+
+MainWindow* BenchWindow() {
+    return WindowSlot();
+}
+
+PageTextEdit* BenchTextEdit() {
+    return BenchWindow()->findChild<PageTextEdit*>(QStringLiteral("textEdit"));
+}
+
 void EnsureWindows() {
-    if (Form1) return;
+    if (BenchWindow()) return;
     SetDialogs(&WindowDialogs());
-    if (!CreateWindows()) throw std::runtime_error("the windows could not be created");
-    Form1->show();
-    Form1->activateWindow();
-    Form1->Memo1->setFocus();
+    // Kept until the process ends, as the program keeps its window.
+    WindowSlot() = CreateMainWindow().release();
+    if (!BenchWindow()) throw std::runtime_error("the windows could not be created");
+    BenchWindow()->show();
+    BenchWindow()->activateWindow();
+    BenchTextEdit()->setFocus();
     Settle();
 }
 
@@ -50,8 +70,8 @@ QPlainTextEdit* BareWidget() {
     }();
     // The size the window gave its editing area, where the window exists:
     // the bare widget paints as many rows as the editing area does.
-    if (Form1 != nullptr && widget->size() != Form1->Memo1->size()) {
-        widget->resize(Form1->Memo1->size());
+    if (BenchWindow() != nullptr && widget->size() != BenchTextEdit()->size()) {
+        widget->resize(BenchTextEdit()->size());
         Settle();
     }
     return widget;
@@ -87,11 +107,11 @@ void ShowInWindow(const std::string& id, const std::vector<std::string>& lines) 
     EnsureWindows();
     if (WindowTextId() != id) {
         // As "Otwórz" puts a text in.
-        Form1->Area().SetAllLines(lines);
-        palvero::NoteLaidOutLines(Form1->Area());
+        BenchWindow()->document().Area().SetAllLines(lines);
+        palvero::NoteLaidOutLines(BenchWindow()->document().Area());
         WindowTextId() = id;
     }
-    Form1->CurrentFileName = QStringLiteral("bench.txt");
+    BenchWindow()->document().SetCurrentFileName(QStringLiteral("bench.txt"));
     Settle();
 }
 
@@ -122,8 +142,8 @@ void Settle() {
     QApplication::processEvents();
     // After a change the spelling check runs in idle slices; the work of a
     // case is done when they are.
-    while (Form1 != nullptr) {
-        const SpellingMarks* marks = SpellingMarks::Of(Form1->Memo1);
+    while (BenchWindow() != nullptr) {
+        const SpellingMarks* marks = SpellingMarks::Of(BenchTextEdit());
         if (marks == nullptr || !marks->Pending()) break;
         QApplication::processEvents();
     }
@@ -132,7 +152,7 @@ void Settle() {
 std::string PageFileOf(int lines) {
     const std::string path = ScratchFolder() + "/page-" + std::to_string(lines) + ".txt";
     if (!QFile::exists(QString::fromStdString(path))) {
-        WriteFileBytes(path, palvero::PageTextFileBytes(CachedLaidOut(lines)));
+        WriteFileBytes(path, PageTextFileBytes(CachedLaidOut(lines)));
     }
     return path;
 }

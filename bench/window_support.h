@@ -6,6 +6,8 @@
 
 #include "dialogs.h"
 
+class MainWindow;
+class PageTextEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -30,6 +32,9 @@ public:
 // The program's windows, created once, as start-up creates them, and shown.
 BenchDialogs& WindowDialogs();
 void EnsureWindows();
+// The main window once EnsureWindows made it, else nullptr; its editing widget.
+MainWindow* BenchWindow();
+PageTextEdit* BenchTextEdit();
 
 // A bare QPlainTextEdit with the editing area's font, size and wrapping,
 // shown as a window of its own.

@@ -47,7 +47,6 @@ public:
     // SelLength := 0, then SelStart := offset (clamped to the text; an offset
     // inside a CR LF goes to the end of its line).
     virtual void SetSelStart(int offset) = 0;
-    virtual void SetFocus() = 0;
 
     // EM_LINEFROMCHAR: the line that holds the offset.
     virtual int LineFromChar(int offset) const = 0;
@@ -81,11 +80,6 @@ public:
 
     // Lines.Add: the same as Insert(Count(), s).
     void Add(const std::string& s) { Insert(Count(), s); }
-    // Lines.LoadFromFile: the file's text replaces the whole text; every line
-    // end becomes CR LF, and a line break follows the last line only when the
-    // file ends with a line end. Throws Error("Cannot open file
-    // ...") or Error("Text exceeds memo capacity") and then changes nothing.
-    void LoadFromFile(const std::string& path);
 };
 
 }  // namespace palvero

@@ -24,7 +24,6 @@ public:
     void Clear() override;
     int SelStart() const override { return caret_; }
     void SetSelStart(int offset) override;
-    void SetFocus() override {}
     int LineFromChar(int offset) const override;
     int LineIndex(int line) const override;
     int AllLinesCount() const override { return static_cast<int>(spans_.size()); }

@@ -49,4 +49,9 @@ void ImportPageHeaders(EditingArea& area) {
     area.SetSelStart(static_cast<int>(caret));
 }
 
+void ImportOpenedPageText(EditingArea& area) {
+    ImportPageHeaders(area);
+    if (area.Count() > 0 && area.Strings(0).empty()) area.Delete(0);
+}
+
 }  // namespace palvero

@@ -19,4 +19,9 @@ class EditingArea;
 // one pass and applied as one edit, so that a long file opens in linear time.
 void ImportPageHeaders(EditingArea& area);
 
+// An opened page text file becomes the text: the header import, then an
+// empty first line that it leaves is deleted, once (a second empty line that
+// moves up stays).
+void ImportOpenedPageText(EditingArea& area);
+
 }  // namespace palvero

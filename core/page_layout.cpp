@@ -201,7 +201,6 @@ private:
 };
 
 void PlaceCaretBehindLine(EditingArea& area, int line) {
-    area.SetFocus();
     area.SetSelStart(area.LineIndex(line) + static_cast<int>(area.Strings(line).size()));
 }
 
@@ -294,7 +293,6 @@ void RepairFormatting(EditingArea& area, bool& repairInProgress) {
     area.SetRepairedPrefix(repaired.Prefix());
     const int last = area.Count() - 1;
     if (last < 0) {
-        area.SetFocus();
         area.SetSelStart(0);
     } else {
         PlaceCaretBehindLine(area, last);

@@ -70,34 +70,10 @@ void PutPages(int count, int allLines, LineAt line, Append append, Dropped dropp
     }
 }
 
-// The whole file in one string, allocated once at its size.
-template <typename LineAt>
-std::string Write(int count, LineAt line) {
-    std::size_t size = kBlockBytes;
-    for (int i = 0; i < count; ++i) {
-        size += IsSeparatorPosition(i) ? kBlockBytes : line(i).size() + 2;
-    }
-    std::string out;
-    out.reserve(size);
-    PutPages(
-        count, count, line, [&out](const char* data, std::size_t n, bool) { out.append(data, n); },
-        [](const char*, std::size_t) {});
-    return out;
-}
-
 }  // namespace
 
 std::string PageNumberField(int page) {
     return ZeroFilled(std::to_string(page), 3).substr(0, 3);
-}
-
-std::string PageTextFileBytes(const EditingArea& area) {
-    return Write(area.Count(), [&](int i) { return area.Strings(i); });
-}
-
-std::string PageTextFileBytes(const std::vector<std::string>& lines) {
-    return Write(static_cast<int>(lines.size()),
-                 [&](int i) -> std::string_view { return lines[static_cast<std::size_t>(i)]; });
 }
 
 bool WritePageTextFile(const MemoryEditingArea& area,

@@ -16,13 +16,11 @@ struct TextFingerprint;
 // header line keeps its 20 characters (page 1234 reads "123").
 std::string PageNumberField(int page);
 
-// The page text file for the editing area's counted lines: the header block
-// of page 0, then each line with CR LF, except that every separator position
-// is written as the header block of the page it opens and its own text is
-// dropped. Nothing follows the last line.
-std::string PageTextFileBytes(const EditingArea& area);
-std::string PageTextFileBytes(const std::vector<std::string>& lines);
-// The same bytes for the area, handed to `put` a piece at a time; stops and
+// The page text file for the editing area's counted lines, handed to `put` a
+// piece at a time: the header block of page 0, then each line with CR LF,
+// except that every separator position is written as the header block of the
+// page it opens and its own text is dropped. Nothing follows the last line.
+// Stops and
 // gives false as soon as `put` does. With `fingerprint`, the fingerprint of
 // the area's whole text (all lines) is worked out in the same pass, so that
 // saving reads the text once; it is set only when every piece was taken.

@@ -46,8 +46,4 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void EditingArea::LoadFromFile(const std::string& path) {
-    SetAllLines(SplitLoadedText(ReadWholeFile(path)));
-}
-
 }  // namespace palvero

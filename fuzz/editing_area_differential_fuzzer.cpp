@@ -23,12 +23,12 @@
 #include "error.h"
 #include "error_display.h"
 #include "fuzz_checks.h"
-#include "memo.h"
-#include "memo_editing_area.h"
 #include "memory_editing_area.h"
 #include "page_geometry.h"
 #include "page_layout.h"
+#include "page_text_edit.h"
 #include "text_conversion.h"
+#include "widget_editing_area.h"
 
 namespace {
 
@@ -175,8 +175,8 @@ struct ProgramEdit {
 QWidget& HostWindow() {
     static QWidget* window = [] {
         auto* w = new QWidget;
-        w->resize(593, 520);
-        w->show();
+        w.window->resize(593, 520);
+        w.window->show();
         return w;
     }();
     return *window;
@@ -184,12 +184,11 @@ QWidget& HostWindow() {
 
 class Differential {
 public:
-    Differential() : memo_(new Memo(&HostWindow())), window_(new MemoEditingArea(memo_)) {
+    Differential() : memo_(new PageTextEdit(&HostWindow())), window_(new WidgetEditingArea(memo_)) {
         SetDialogs(&dialogs_);
         memo_->setGeometry(16, 96, 561, 400);
         memo_->show();
-        memo_->onKeyPress = [this](QChar key, const std::function<void()>& applyKey) {
-            static_cast<void>(key);
+        memo_->onKeyPress = [this](const std::function<void()>& applyKey) {
             window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey);
         };
     }
@@ -557,8 +556,8 @@ private:
         }
     }
 
-    Memo* memo_;
-    MemoEditingArea* window_;
+    PageTextEdit* memo_;
+    WidgetEditingArea* window_;
     MemoryEditingArea memory_;
     SilentDialogs dialogs_;
     std::vector<ProgramEdit> batch_;

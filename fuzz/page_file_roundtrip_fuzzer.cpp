@@ -12,6 +12,7 @@
 #include "fuzz_checks.h"
 #include "import_reference.h"
 #include "memory_editing_area.h"
+#include "page_file_bytes.h"
 #include "page_geometry.h"
 #include "page_header_import.h"
 #include "page_text_file.h"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const palvero::MemoryEditingArea first = Open(input);
-    const std::string firstSave = palvero::PageTextFileBytes(first);
+    const std::string firstSave = PageTextFileBytes(first);
     CheckPageTextFileShape(firstSave, first.Count());
 
     // What the first save holds, read back: every separator position a
@@ -93,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "expected\n" + fuzz::Printable(expected) + "reopened\n" + fuzz::Printable(reopened));
     }
 
-    const std::string secondSave = palvero::PageTextFileBytes(second);
+    const std::string secondSave = PageTextFileBytes(second);
     if (!emptyFirstLine) {
         fuzz::Check(
             secondSave == firstSave, "the two saves give the same bytes",
             "first  " + fuzz::Printable(firstSave) + "\nsecond " + fuzz::Printable(secondSave));
     } else {
-        fuzz::Check(secondSave == palvero::PageTextFileBytes(expected),
+        fuzz::Check(secondSave == PageTextFileBytes(expected),
                     "the second save writes the reopened lines");
     }
     return 0;

@@ -16,9 +16,10 @@
 #include <string>
 
 #include "bench_texts.h"
+#include "page_file_bytes.h"
 #include "page_text_file.h"
 #include "text_conversion.h"
-#include "windows.h"
+#include "window_fonts.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ int main(int argc, char** argv) {
         const std::string folder = argv[3];
         const std::vector<std::string>& text = CachedLaidOut(lines);
         const std::string suffix = std::to_string(lines) + ".txt";
-        const bool written =
-            WriteBytes(folder + "/page-" + suffix, palvero::PageTextFileBytes(text)) &&
-            WriteBytes(folder + "/plain-" + suffix, JoinWithLineFeeds(text));
+        const bool written = WriteBytes(folder + "/page-" + suffix, PageTextFileBytes(text)) &&
+                             WriteBytes(folder + "/plain-" + suffix, JoinWithLineFeeds(text));
         return written ? 0 : 1;
     }
     if (argc != 2) {

@@ -18,7 +18,7 @@ namespace {
 using Accessibility = AppFixture;
 
 std::vector<QWidget*> AllWindows() {
-    return {Form1, NewDocumentForm, AboutBox, Form4};
+    return {Window(), NewTextWindow(), AboutWindow(), SetParts().window};
 }
 
 // What a screen reader announces for the widget.
@@ -79,9 +79,9 @@ TEST_F(Accessibility, EveryControlOfEveryWindowHasAName) {
 
 TEST_F(Accessibility, NamesAreTheHintsAndTheLabels) {
     // A tool button is announced by its hint, so the picture has words.
-    for (QToolButton* button : Form1->findChildren<QToolButton*>()) {
+    for (QToolButton* button : Window()->findChildren<QToolButton*>()) {
         if (!IsControl(button)) continue;
-        EXPECT_FALSE(button->toolTip().isEmpty()) << Describe(Form1, button).toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << Describe(Window(), button).toStdString();
         EXPECT_EQ(AccessibleName(button).toStdString(), button->toolTip().toStdString());
     }
     // A field is announced by the label that names it on the form.
@@ -101,20 +101,20 @@ TEST_F(Accessibility, NamesAreTheHintsAndTheLabels) {
 
 TEST_F(Accessibility, TabOrderOfEachWindowAsItsFormGivesIt) {
     const struct {
-        QWidget* window;
+        SecondaryWindow* window;
         std::vector<QWidget*> chain;
     } windows[] = {
-        {NewDocumentForm, {NewDocumentForm->Edit1, NewDocumentForm->BitBtn1}},
-        {AboutBox, {AboutBox->OKButton}},
-        {Form4,
-         {Form4->NrZestawu, Form4->Tekst, Form4->LiczbaStron, Form4->Dodaj, Form4->Button1,
-          Form4->Tytul, Form4->Button2}},
+        {NewTextWindow(), {NewTextNumber(), NewTextOk()}},
+        {AboutWindow(), {AboutClose()}},
+        {SetParts().window,
+         {SetParts().number, SetParts().textNumber, SetParts().pageCount, SetParts().add,
+          SetParts().save, SetParts().title, SetParts().setHeading}},
     };
     for (const auto& row : windows) {
         const std::string title = row.window->windowTitle().toStdString();
         EXPECT_EQ(TabChain(row.window), row.chain) << title;
         // The first control of the chain has the focus when the window opens.
-        ShowSecondaryWindow(row.window);
+        row.window->showAndRaise();
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), row.chain.front()) << title;
         row.window->close();
@@ -124,31 +124,32 @@ TEST_F(Accessibility, TabOrderOfEachWindowAsItsFormGivesIt) {
 TEST_F(Accessibility, TabFromTheEditingAreaReachesEveryToolButton) {
     // "Kasuj tekst" and "Napraw formatowanie" have no menu item: without Tab
     // the keyboard could not reach them.
-    ASSERT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    ASSERT_EQ(QApplication::focusWidget(), TextEdit());
     std::vector<QWidget*> visited;
     for (int i = 0; i < 20; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
-        if (focused == Form1->Memo1) break;
+        if (focused == TextEdit()) break;
         visited.push_back(focused);
     }
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1) << "Tab does not come back";
-    for (QToolButton* button : {Form1->SpeedButton3, Form1->SpeedButton2, Form1->SpeedButton1,
-                                Form1->SpeedButton4, Form1->SpeedButton5}) {
+    EXPECT_EQ(QApplication::focusWidget(), TextEdit()) << "Tab does not come back";
+    for (QToolButton* button :
+         {ToolButton("newTextButton"), ToolButton("openTextButton"), ToolButton("saveTextButton"),
+          ToolButton("clearTextButton"), ToolButton("repairLayoutButton")}) {
         const bool reached = std::find(visited.begin(), visited.end(), button) != visited.end();
         EXPECT_TRUE(reached) << "Tab does not reach \"" << button->toolTip().toStdString() << '"';
     }
     // Typing goes on where it was: the buttons never take the focus on a click.
-    QTest::mouseClick(Form1->SpeedButton5, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    QTest::mouseClick(ToolButton("repairLayoutButton"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), TextEdit());
 }
 
 // What a screen reader reads for a label is the text the window shows,
 // mnemonic marks aside; a role word may only describe it.
 TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
     // The status line has its text from the first mouse release on.
-    QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton);
-    ASSERT_FALSE(Form1->StatusPanel->text().isEmpty());
+    QTest::mouseClick(TextEdit()->viewport(), Qt::LeftButton);
+    ASSERT_FALSE(Part<QLabel>("statusText")->text().isEmpty());
     int read = 0;
     for (QWidget* window : AllWindows()) {
         for (QLabel* label : window->findChildren<QLabel*>()) {
@@ -161,7 +162,8 @@ TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
         }
     }
     EXPECT_GT(read, 0);
-    const QAccessibleInterface* status = QAccessible::queryAccessibleInterface(Form1->StatusPanel);
+    const QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(Part<QLabel>("statusText"));
     EXPECT_EQ(status->text(QAccessible::Description), QStringLiteral("Wiersz stanu"));
 }
 
@@ -170,23 +172,23 @@ TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
 // and only the About box has a default button for Enter.
 TEST_F(Accessibility, SecondaryWindowsAreDialogsWithTheirOwnRules) {
     const struct {
-        QWidget* window;
+        SecondaryWindow* window;
         QPushButton* defaultButton;
     } rows[] = {
-        {NewDocumentForm, nullptr},
-        {Form4, nullptr},
-        {AboutBox, AboutBox->OKButton},
+        {NewTextWindow(), nullptr},
+        {SetParts().window, nullptr},
+        {AboutWindow(), AboutClose()},
     };
     for (const auto& row : rows) {
         const std::string title = row.window->windowTitle().toStdString();
-        ShowSecondaryWindow(row.window);
+        row.window->showAndRaise();
         QApplication::processEvents();
         EXPECT_EQ(QAccessible::queryAccessibleInterface(row.window)->role(), QAccessible::Dialog)
             << title;
         EXPECT_FALSE(row.window->isModal()) << title;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << title;
         // Typing goes on in the main window while the window is open.
-        EXPECT_TRUE(Form1->isEnabled()) << title;
+        EXPECT_TRUE(Window()->isEnabled()) << title;
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(row.window->isVisible()) << title << ": closed by Esc";

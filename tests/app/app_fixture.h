@@ -7,29 +7,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
-#include "about_box.h"
 #include "fake_dialogs.h"
-#include "form1.h"
-#include "form4.h"
-#include "memo.h"
-#include "memo_editing_area.h"
-#include "new_document_form.h"
+#include "main_window.h"
 #include "startup.h"
-#include "windows.h"
+#include "window_parts.h"
 
-// Creates the four windows as start-up does, with the dialogs answered by a
-// test double, and removes them afterwards.
+// Creates the main window as start-up does, with the dialogs answered by a
+// test double, and removes it afterwards.
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CreateWindows());
-        Form1->show();
-        Form1->activateWindow();
-        Form1->Memo1->setFocus();
+        window_ = CreateMainWindow();
+        ASSERT_TRUE(window_);
+        TestWindowSlot() = window_.get();
+        Window()->show();
+        Window()->activateWindow();
+        TextEdit()->setFocus();
         QApplication::processEvents();
     }
-    void TearDown() override { DestroyWindows(); }
+    void TearDown() override {
+        TestWindowSlot() = nullptr;
+        window_.reset();
+    }
 
     // One key event per character, with the character as its text (QTest's
     // keyClicks refuses non-ASCII characters).
@@ -54,8 +55,11 @@ protected:
 
     // The widget's document must hold exactly what the mirror holds.
     static void ExpectMirrorInStep() {
-        EXPECT_EQ(Form1->Area().ReadDocumentLines(), Form1->Area().Mirror().AllLines());
+        EXPECT_EQ(Area().ReadDocumentLines(), Area().Mirror().AllLines());
     }
 
     FakeDialogs dialogs;
+
+private:
+    std::unique_ptr<MainWindow> window_;
 };

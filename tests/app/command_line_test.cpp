@@ -18,7 +18,7 @@ TEST(CommandLine, HelpAndVersion) {
         const char* option;
         QString expected;
     } rows[] = {
-        {"--version", QStringLiteral("Palvero 1.0.0\n")},
+        {"--version", QStringLiteral("Palvero 1.0\n")},
         {"--help", QStringLiteral("[plik]")},
     };
     for (const auto& row : rows) {
@@ -82,26 +82,26 @@ TEST_F(CommandLineFile, OpensAsOtworz) {
     WriteBytes(dir.filePath(QStringLiteral("teksty/00012.txt")),
                block + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n" + block + "i\r\n");
     const QString path = FileFromCommandLine({"palvero", "teksty/00012.txt"});
-    OpenFileAtStart(path);
+    Window()->openFileAtStart(path);
     QApplication::processEvents();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(),
+    EXPECT_EQ(Area().Mirror().AllLines(),
               (Lines{"a", "b", "c", "d", "e", "f", "g", "h", std::string(20, '-'), "i", ""}));
-    EXPECT_EQ(Form1->Area().SelStart(), Form1->Area().LineIndex(9));
-    EXPECT_EQ(Form1->CurrentFileName, path);
-    EXPECT_FALSE(Form1->TextIsUnsaved());
+    EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
+    EXPECT_EQ(Document().CurrentFileName(), path);
+    EXPECT_FALSE(Document().TextIsUnsaved());
     EXPECT_TRUE(dialogs.shown.empty());
     ExpectMirrorInStep();
 }
 
 TEST_F(CommandLineFile, MissingFileGivesTheOpenError) {
     const QString path = FileFromCommandLine({"palvero", "brak.txt"});
-    OpenFileAtStart(path);
+    Window()->openFileAtStart(path);
     QApplication::processEvents();
     EXPECT_EQ(dialogs.Texts(QStringLiteral("error")),
               QStringList{QStringLiteral("Cannot open file ") + dir.path() + "/brak.txt"});
-    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
-    EXPECT_EQ(Form1->Area().Mirror().Text(), "");
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Document().CurrentFileName().isEmpty());
+    EXPECT_EQ(Area().Mirror().Text(), "");
+    EXPECT_TRUE(Window()->isVisible());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using Differential = AppFixture;
 
-void ExpectSameArea(MemoEditingArea& window, const palvero::MemoryEditingArea& memory) {
+void ExpectSameArea(WidgetEditingArea& window, const palvero::MemoryEditingArea& memory) {
     EXPECT_EQ(window.Mirror().AllLines(), memory.AllLines());
     EXPECT_EQ(window.SelStart(), memory.SelStart());
     EXPECT_EQ(window.ReadDocumentLines(), window.Mirror().AllLines());
@@ -26,23 +26,23 @@ void ExpectSameArea(MemoEditingArea& window, const palvero::MemoryEditingArea& m
 // repair moves the caret while its edit is still open, which the widget
 // could not lay out.
 TEST_F(Differential, RepairAfterPastingManyLines) {
-    Form1->CurrentFileName = QStringLiteral("00012.txt");
+    Document().SetCurrentFileName(QStringLiteral("00012.txt"));
     for (int breaks : {37, 45, 51, 63}) {
         SCOPED_TRACE(breaks);
-        Form1->Area().SetAllLines({});
+        Area().SetAllLines({});
         const std::string pasted =
             "QM" + std::string(static_cast<std::size_t>(breaks), '\r') + "bj";
-        QTextCursor cursor = Form1->Memo1->textCursor();
+        QTextCursor cursor = TextEdit()->textCursor();
         cursor.insertText(FromWindows1250(pasted));
-        Form1->Memo1->setTextCursor(cursor);
+        TextEdit()->setTextCursor(cursor);
 
         palvero::MemoryEditingArea expected;
-        expected.SetAllLines(Form1->Area().Mirror().AllLines());
+        expected.SetAllLines(Area().Mirror().AllLines());
         bool inProgress = false;
         palvero::RepairFormatting(expected, inProgress);
 
-        Form1->SpeedButton5->click();
-        ExpectSameArea(Form1->Area(), expected);
+        ToolButton("repairLayoutButton")->click();
+        ExpectSameArea(Area(), expected);
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
 TEST_F(Differential, ReplaceLinesBehindTheLastLine) {
     const Lines start[] = {{"\xFF"}, {"ab", "cd"}, {"ab", ""}};
     for (const Lines& lines : start) {
-        MemoEditingArea& window = Form1->Area();
+        WidgetEditingArea& window = Area();
         palvero::MemoryEditingArea memory;
         window.SetAllLines(lines);
         memory.SetAllLines(lines);

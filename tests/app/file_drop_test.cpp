@@ -48,17 +48,20 @@ TEST_F(FileDrop, FirstLocalFileOpensAfterTheQuestion) {
         QList<QUrl> urls;
         Lines opened;
     } rows[] = {
-        {"on the editing area", Form1->Memo1->viewport(), {File("a.txt")}, {"Ala", ""}},
-        {"on the page area", Form1->Panel1, {File("b.txt"), File("a.txt")}, {"Bolek", ""}},
+        {"on the editing area", TextEdit()->viewport(), {File("a.txt")}, {"Ala", ""}},
+        {"on the page area",
+         Part<QFrame>("pageArea"),
+         {File("b.txt"), File("a.txt")},
+         {"Bolek", ""}},
         {"on the tool button row",
-         Form1->Label1,
+         Part<QLabel>("toolStrip"),
          {QUrl(QStringLiteral("https://example.org/c.txt")), File("a.txt")},
          {"Ala", ""}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Form1->CurrentFileName = QStringLiteral("00001.txt");
-        Form1->Area().SetAllLines({"niezapisany", ""});
+        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+        Area().SetAllLines({"niezapisany", ""});
         dialogs.shown.clear();
         dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         QMimeData data;
@@ -68,36 +71,36 @@ TEST_F(FileDrop, FirstLocalFileOpensAfterTheQuestion) {
         QApplication::processEvents();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("unsaved"));
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), row.opened);
-        EXPECT_FALSE(Form1->TextIsUnsaved());
+        EXPECT_EQ(Area().Mirror().AllLines(), row.opened);
+        EXPECT_FALSE(Document().TextIsUnsaved());
         ExpectMirrorInStep();
     }
 }
 
 TEST_F(FileDrop, AnulujKeepsTheText) {
-    Form1->CurrentFileName = QStringLiteral("00001.txt");
-    Form1->Area().SetAllLines({"niezapisany", ""});
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+    Area().SetAllLines({"niezapisany", ""});
     dialogs.unsavedWorkAnswers.push_back(QStringLiteral("cancel"));
     QMimeData data;
     data.setUrls({File("a.txt")});
-    EXPECT_TRUE(Drop(Form1->Memo1->viewport(), &data));
+    EXPECT_TRUE(Drop(TextEdit()->viewport(), &data));
     QApplication::processEvents();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"niezapisany", ""}));
-    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00001.txt"));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"niezapisany", ""}));
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00001.txt"));
 }
 
 // Text that is not a file goes into the editing area, as a paste does;
 // the window around it takes no such drop.
 TEST_F(FileDrop, TextIsInsertedNotOpened) {
-    Form1->CurrentFileName = QStringLiteral("00001.txt");
-    Form1->Area().SetAllLines({""});
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+    Area().SetAllLines({""});
     QMimeData data;
     data.setText(QStringLiteral("łódź"));
-    EXPECT_FALSE(Drop(Form1->Panel1, &data));
-    EXPECT_TRUE(Drop(Form1->Memo1->viewport(), &data));
+    EXPECT_FALSE(Drop(Part<QFrame>("pageArea"), &data));
+    EXPECT_TRUE(Drop(TextEdit()->viewport(), &data));
     QApplication::processEvents();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"\xb3\xf3\x64\x9f"}));
-    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00001.txt"));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"\xb3\xf3\x64\x9f"}));
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00001.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
     ExpectMirrorInStep();
 }

@@ -159,10 +159,10 @@ protected:
 
     void Open(const QString& path) {
         // The text shown before is left without saving.
-        if (Form1->TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
+        if (Document().TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         dialogs.fileNames.push_back(path);
-        Form1->Otwrz1->trigger();
-        EXPECT_EQ(Form1->CurrentFileName, path);
+        MenuAction("openTextAction")->trigger();
+        EXPECT_EQ(Document().CurrentFileName(), path);
     }
 
     // Large values are compared without printing them.
@@ -177,7 +177,7 @@ protected:
 
     // The lines as the area holds them, and the widget's document the same.
     static void ExpectArea(const Lines& lines, const char* when) {
-        const MemoEditingArea& area = Form1->Area();
+        const WidgetEditingArea& area = Area();
         ExpectSame(lines, area.Mirror().AllLines(), std::string("lines ") + when);
         ExpectSame(area.Mirror().AllLines(), area.ReadDocumentLines().ToStrings(),
                    std::string("the widget's lines ") + when);
@@ -194,18 +194,18 @@ TEST_P(HostileFiles, OpenShowTypeSaveReopen) {
     const Lines opened = OpenedLines(hostile.bytes);
     ExpectArea(opened, "after opening");
     QApplication::processEvents();
-    Form1->grab();
+    Window()->grab();
 
     // One key at the end of the text, through the key handler: the layout
     // pass and the repair may wrap and close pages, but drop no character
     // other than a space at a wrap.
-    QTest::keyClick(Form1->Memo1, Qt::Key_End, Qt::ControlModifier);
-    Type(Form1->Memo1, QStringLiteral("x"));
+    QTest::keyClick(TextEdit(), Qt::Key_End, Qt::ControlModifier);
+    Type(TextEdit(), QStringLiteral("x"));
     ExpectMirrorInStep();
-    palvero::MemoryEditingArea typed = Form1->Area().Mirror();
+    palvero::MemoryEditingArea typed = Area().Mirror();
     ExpectSame(Kept(opened) + "x", Kept(Counted(typed)), "characters kept by typing");
     QApplication::processEvents();
-    Form1->grab();
+    Window()->grab();
 
     // Saved, and opened again: every line at a text position comes back
     // byte for byte, every separator position as the separator line (and
@@ -213,7 +213,7 @@ TEST_P(HostileFiles, OpenShowTypeSaveReopen) {
     const QString saved = dir.filePath(QStringLiteral("zapisany.txt"));
     dialogs.fileNames.push_back(saved);
     dialogs.answers.push_back(QStringLiteral("yes"));  // text at a separator position
-    Form1->Zapisz1->trigger();
+    MenuAction("saveTextAction")->trigger();
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")).value(0).toStdString(), kSaved);
     const std::string file = Read(saved);
     ExpectSame(PageFile(Counted(typed)), file, "the saved file");

@@ -17,17 +17,17 @@ using page_lines::S;
 class LayoutAfterEdits : public AppFixture {};
 
 TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
-    Form1->CurrentFileName = QStringLiteral("00001.txt");
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
     Lines text;
     for (int i = 0; i < 30; ++i) text.push_back(i % 9 == 8 ? S : "line " + std::to_string(i));
-    Form1->Area().SetAllLines(text);
-    Form1->LayoutPages();
+    Area().SetAllLines(text);
+    Document().LayoutPages();
 
     std::mt19937 random(11);
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    Memo* memo = Form1->Memo1;
+    PageTextEdit* memo = TextEdit();
     for (int step = 0; step < 250; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         QTextCursor cursor = memo->textCursor();
@@ -56,12 +56,12 @@ TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
         ExpectMirrorInStep();
 
         palvero::MemoryEditingArea whole;
-        whole.SetAllLines(Form1->Area().ReadDocumentLines());
-        whole.SetSelStart(Form1->Area().SelStart());
-        Form1->LayoutPages();
+        whole.SetAllLines(Area().ReadDocumentLines());
+        whole.SetSelStart(Area().SelStart());
+        Document().LayoutPages();
         reference::LayoutPages(whole);
-        ASSERT_EQ(Form1->Area().Mirror().AllLines(), whole.AllLines());
-        ASSERT_EQ(Form1->Area().SelStart(), whole.SelStart());
+        ASSERT_EQ(Area().Mirror().AllLines(), whole.AllLines());
+        ASSERT_EQ(Area().SelStart(), whole.SelStart());
         ExpectMirrorInStep();
     }
 }

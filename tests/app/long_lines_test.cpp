@@ -20,14 +20,14 @@ const std::string kLongest(kLongestWordWrappedLine, 'a');
 class LongLines : public AppFixture {
 protected:
     static bool RowsBreakAnywhere() {
-        return Form1->Memo1->wordWrapMode() == QTextOption::WrapAnywhere;
+        return TextEdit()->wordWrapMode() == QTextOption::WrapAnywhere;
     }
 };
 
 TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
     struct Case {
         const char* name;
-        std::function<void(MemoEditingArea&)> edit;
+        std::function<void(WidgetEditingArea&)> edit;
         bool anywhere;
     };
     const std::vector<Case> cases = {
@@ -53,9 +53,9 @@ TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form1->Area().SetAllLines({"ala", "ma"});
+        Area().SetAllLines({"ala", "ma"});
         ASSERT_FALSE(RowsBreakAnywhere());
-        c.edit(Form1->Area());
+        c.edit(Area());
         EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
         ExpectMirrorInStep();
     }
@@ -64,20 +64,20 @@ TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
 // Wrapping the long line away gives the rows back their breaks at spaces;
 // undo, an edit the operator makes, brings both back.
 TEST_F(LongLines, LastLongLineGoneBreaksAtSpacesAgain) {
-    Form1->CurrentFileName = QStringLiteral("00001.txt");
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
     const Lines withLongLine = {"   Tekst nr 00001", std::string(5000, 'x') + " y"};
-    Form1->Area().SetAllLines(withLongLine);
+    Area().SetAllLines(withLongLine);
     ASSERT_TRUE(RowsBreakAnywhere());
     // A key on the last page wraps the long line into lines of 20.
-    Form1->Memo1->moveCursor(QTextCursor::End);
-    Type(Form1->Memo1, QStringLiteral("z"));
-    ASSERT_GT(Form1->Area().Count(), 200);
+    TextEdit()->moveCursor(QTextCursor::End);
+    Type(TextEdit(), QStringLiteral("z"));
+    ASSERT_GT(Area().Count(), 200);
     EXPECT_FALSE(RowsBreakAnywhere());
-    Form1->Memo1->undo();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), withLongLine);
+    TextEdit()->undo();
+    EXPECT_EQ(Area().Mirror().AllLines(), withLongLine);
     EXPECT_TRUE(RowsBreakAnywhere());
     ExpectMirrorInStep();
-    Form1->Area().Delete(1);
+    Area().Delete(1);
     EXPECT_FALSE(RowsBreakAnywhere());
 }
 
@@ -95,17 +95,17 @@ TEST_F(LongLines, PastingALongRunSwitchesBeforeTheLineIsLaidOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form1->Area().SetAllLines({"ala", "ma"});
-        Form1->Memo1->moveCursor(QTextCursor::End);
+        Area().SetAllLines({"ala", "ma"});
+        TextEdit()->moveCursor(QTextCursor::End);
         QApplication::clipboard()->setText(c.pasted);
-        Form1->Memo1->paste();
+        TextEdit()->paste();
         // The widget lays out the line as the paste lands, with the rows it
         // breaks then; a later switch would leave that layout behind.
-        const QTextBlock landed = Form1->Memo1->textCursor().block();
+        const QTextBlock landed = TextEdit()->textCursor().block();
         EXPECT_EQ(landed.layout()->textOption().wrapMode() == QTextOption::WrapAnywhere,
                   c.anywhere);
         EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
-        EXPECT_EQ(Form1->Area().Count(), c.anywhere ? 2 : 3);
+        EXPECT_EQ(Area().Count(), c.anywhere ? 2 : 3);
         ExpectMirrorInStep();
     }
 }
@@ -116,14 +116,14 @@ TEST_F(LongLines, PastingALongRunSwitchesBeforeTheLineIsLaidOut) {
 // view's width, nothing scrolls sideways, and the scroll range follows the
 // rows as a line grows by typing and as lines come and go.
 TEST_F(LongLines, RowsBreakAtTheViewWidthAndTheScrollRangeFollows) {
-    QPlainTextEdit* memo = Form1->Memo1;
+    QPlainTextEdit* memo = TextEdit();
     QTextDocument* document = memo->document();
-    Form1->CurrentFileName = QStringLiteral("00001.txt");
-    Form1->Area().SetAllLines({"ala"});
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+    Area().SetAllLines({"ala"});
     QApplication::processEvents();
     const int shortRange = memo->verticalScrollBar()->maximum();
 
-    Form1->Area().SetAllLines({std::string(3000, 'a')});
+    Area().SetAllLines({std::string(3000, 'a')});
     QApplication::processEvents();
     const QTextBlock block = document->firstBlock();
     document->documentLayout()->blockBoundingRect(block);
@@ -148,7 +148,7 @@ TEST_F(LongLines, RowsBreakAtTheViewWidthAndTheScrollRangeFollows) {
     EXPECT_GT(memo->verticalScrollBar()->maximum(), longRange);
     EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
 
-    Form1->Area().SetAllLines({"ala", "ma"});
+    Area().SetAllLines({"ala", "ma"});
     QApplication::processEvents();
     EXPECT_EQ(memo->verticalScrollBar()->maximum(), shortRange);
 }

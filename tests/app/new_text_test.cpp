@@ -37,17 +37,17 @@ class NewText : public AppFixture, public ::testing::WithParamInterface<NewTextC
 // below it, the file name, the window hidden and the entry kept.
 TEST_P(NewText, FromTheEntryAsTyped) {
     const NewTextCase& c = GetParam();
-    ShowSecondaryWindow(NewDocumentForm);
-    Type(NewDocumentForm->Edit1, c.entry);
-    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
+    NewTextWindow()->showAndRaise();
+    Type(NewTextNumber(), c.entry);
+    QTest::mouseClick(NewTextOk(), Qt::LeftButton);
 
     const std::string firstLine = "   Tekst nr " + c.number;
-    EXPECT_EQ(Form1->CurrentFileName, QString::fromStdString(c.number + ".txt"));
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{firstLine, ""}));
+    EXPECT_EQ(Document().CurrentFileName(), QString::fromStdString(c.number + ".txt"));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{firstLine, ""}));
     ExpectMirrorInStep();
-    EXPECT_EQ(Form1->Area().SelStart(), static_cast<int>(firstLine.size()) + 2);
-    EXPECT_FALSE(NewDocumentForm->isVisible());
-    EXPECT_EQ(NewDocumentForm->Edit1->text(), c.entry);
+    EXPECT_EQ(Area().SelStart(), static_cast<int>(firstLine.size()) + 2);
+    EXPECT_FALSE(NewTextWindow()->isVisible());
+    EXPECT_EQ(NewTextNumber()->text(), c.entry);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -66,82 +66,82 @@ TEST_F(AppFixture, NewTextAddsBehindATextAlreadyThere) {
         {{"   Tekst nr 00001", "abc"}, {"   Tekst nr 00001", "abc", "   Tekst nr 00002"}},
     };
     for (const auto& row : rows) {
-        Form1->CurrentFileName = QStringLiteral("00001.txt");
-        Form1->Area().SetAllLines(row.lines);
-        NewDocumentForm->Edit1->setText(QStringLiteral("2"));
-        ShowSecondaryWindow(NewDocumentForm);
-        QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), row.expected);
+        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+        Area().SetAllLines(row.lines);
+        NewTextNumber()->setText(QStringLiteral("2"));
+        NewTextWindow()->showAndRaise();
+        QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+        EXPECT_EQ(Area().Mirror().AllLines(), row.expected);
         ExpectMirrorInStep();
-        EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00002.txt"));
+        EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00002.txt"));
     }
-    QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(Form1->StatusPanel->text().endsWith(QStringLiteral("(00002.txt)")))
-        << Form1->StatusPanel->text().toStdString();
+    QTest::mouseClick(TextEdit()->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(Part<QLabel>("statusText")->text().endsWith(QStringLiteral("(00002.txt)")))
+        << Part<QLabel>("statusText")->text().toStdString();
 }
 
 // Enter in the field and the close box do nothing; Space on "OK" runs it,
 // with the entry still there after the window was closed and shown again.
 TEST_F(AppFixture, OnlyOkStartsTheText) {
-    ShowSecondaryWindow(NewDocumentForm);
-    Type(NewDocumentForm->Edit1, QStringLiteral("42\r"));
-    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
-    EXPECT_TRUE(NewDocumentForm->isVisible());
+    NewTextWindow()->showAndRaise();
+    Type(NewTextNumber(), QStringLiteral("42\r"));
+    EXPECT_TRUE(Document().CurrentFileName().isEmpty());
+    EXPECT_TRUE(NewTextWindow()->isVisible());
 
-    NewDocumentForm->close();
-    EXPECT_FALSE(NewDocumentForm->isVisible());
-    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
-    ShowSecondaryWindow(NewDocumentForm);
-    EXPECT_EQ(NewDocumentForm->Edit1->text(), QStringLiteral("42"));
+    NewTextWindow()->close();
+    EXPECT_FALSE(NewTextWindow()->isVisible());
+    EXPECT_TRUE(Document().CurrentFileName().isEmpty());
+    NewTextWindow()->showAndRaise();
+    EXPECT_EQ(NewTextNumber()->text(), QStringLiteral("42"));
 
-    QTest::keyClick(NewDocumentForm->BitBtn1, Qt::Key_Space);
-    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00042.txt"));
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"   Tekst nr 00042", ""}));
-    EXPECT_FALSE(NewDocumentForm->isVisible());
+    QTest::keyClick(NewTextOk(), Qt::Key_Space);
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00042.txt"));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00042", ""}));
+    EXPECT_FALSE(NewTextWindow()->isVisible());
 }
 
 // Shown from hidden the field has the focus with its entry selected,
 // whatever had it before; shown while open nothing moves; after "OK" the
 // operator types on in the editing area.
 TEST_F(AppFixture, FocusAsTheWindowIsShownAndAfterOk) {
-    Form1->Tekst1->trigger();
+    MenuAction("newTextAction")->trigger();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->Edit1);
-    Type(NewDocumentForm->Edit1, QStringLiteral("7"));
-    QTest::keyClick(NewDocumentForm->Edit1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->BitBtn1);
+    ASSERT_EQ(QApplication::focusWidget(), NewTextNumber());
+    Type(NewTextNumber(), QStringLiteral("7"));
+    QTest::keyClick(NewTextNumber(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), NewTextOk());
 
-    Form1->Tekst1->trigger();
+    MenuAction("newTextAction")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), NewDocumentForm->BitBtn1) << "shown while open";
+    EXPECT_EQ(QApplication::focusWidget(), NewTextOk()) << "shown while open";
 
-    NewDocumentForm->close();
-    QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
+    NewTextWindow()->close();
+    QTest::mouseClick(ToolButton("newTextButton"), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), NewDocumentForm->Edit1);
-    EXPECT_EQ(NewDocumentForm->Edit1->selectedText(), QStringLiteral("7"));
+    ASSERT_EQ(QApplication::focusWidget(), NewTextNumber());
+    EXPECT_EQ(NewTextNumber()->selectedText(), QStringLiteral("7"));
     Type(QApplication::focusWidget(), QStringLiteral("12"));
-    EXPECT_EQ(NewDocumentForm->Edit1->text(), QStringLiteral("12"));
+    EXPECT_EQ(NewTextNumber()->text(), QStringLiteral("12"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QApplication::processEvents();
-    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00012.txt"));
-    ASSERT_EQ(QApplication::focusWidget(), Form1->Memo1);
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00012.txt"));
+    ASSERT_EQ(QApplication::focusWidget(), TextEdit());
     Type(QApplication::focusWidget(), QStringLiteral("ala"));
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", "ala"}));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", "ala"}));
 }
 
 // The field takes an entry of any length (Qt's default stops at 32,767),
 // and the text is named after all of it.
 TEST_F(AppFixture, EntryOfAnyLength) {
-    ShowSecondaryWindow(NewDocumentForm);
+    NewTextWindow()->showAndRaise();
     const QString entry(40000, u'1');
     // One key event carrying the whole entry, as an input method commits it.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, entry);
-    QApplication::sendEvent(NewDocumentForm->Edit1, &press);
-    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(Form1->CurrentFileName, entry + QStringLiteral(".txt"));
+    QApplication::sendEvent(NewTextNumber(), &press);
+    QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+    EXPECT_EQ(Document().CurrentFileName(), entry + QStringLiteral(".txt"));
 }
 
 }  // namespace

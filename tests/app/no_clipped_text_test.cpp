@@ -61,22 +61,24 @@ QString Clipping(const QWidget* widget) {
 // 2). The status panel cuts a long path and the set list does not scroll,
 // both on purpose; the page caption is tried with its widest texts.
 TEST_F(NoClippedText, EveryTextOfEveryWindowIsShownWhole) {
-    for (QWidget* window : {static_cast<QWidget*>(NewDocumentForm), static_cast<QWidget*>(Form4),
-                            static_cast<QWidget*>(AboutBox)}) {
-        ShowSecondaryWindow(window);
+    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(NewTextWindow()),
+                                    static_cast<SecondaryWindow*>(SetParts().window),
+                                    static_cast<SecondaryWindow*>(AboutWindow())}) {
+        window->showAndRaise();
     }
     QApplication::processEvents();
-    const QString captions[] = {Form1->Panel5->text(),
+    const QString captions[] = {Part<QLabel>("pageCaption")->text(),
                                 QString::fromUtf8(palvero::PageCaptionText(0)),
                                 QString::fromUtf8(palvero::PageCaptionText(99999))};
     QStringList clipped;
     for (const QString& caption : captions) {
-        Form1->Panel5->setText(caption);
+        Part<QLabel>("pageCaption")->setText(caption);
         for (QWidget* window :
-             {static_cast<QWidget*>(Form1), static_cast<QWidget*>(NewDocumentForm),
-              static_cast<QWidget*>(Form4), static_cast<QWidget*>(AboutBox)}) {
+             {static_cast<QWidget*>(Window()), static_cast<QWidget*>(NewTextWindow()),
+              static_cast<QWidget*>(SetParts().window), static_cast<QWidget*>(AboutWindow())}) {
             for (QWidget* widget : window->findChildren<QWidget*>()) {
-                if (widget == Form1->StatusPanel || widget == Form4->WynikLabel) continue;
+                if (widget == Part<QLabel>("statusText") || widget == SetParts().chosenTexts)
+                    continue;
                 if (!widget->isVisibleTo(window) || ShownText(widget).isEmpty()) continue;
                 const QString why = Clipping(widget);
                 if (!why.isEmpty()) {
@@ -95,8 +97,9 @@ TEST_F(NoClippedText, EveryTextOfEveryWindowIsShownWhole) {
 // lays its guide lines and panels over each other by design.)
 TEST_F(NoClippedText, SecondaryWindowsControlsLieApart) {
     QStringList overlapping;
-    for (QWidget* window : {static_cast<QWidget*>(NewDocumentForm), static_cast<QWidget*>(Form4),
-                            static_cast<QWidget*>(AboutBox)}) {
+    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(NewTextWindow()),
+                                    static_cast<SecondaryWindow*>(SetParts().window),
+                                    static_cast<SecondaryWindow*>(AboutWindow())}) {
         std::vector<QWidget*> controls;
         for (QWidget* widget : window->findChildren<QWidget*>()) {
             if (!ShownText(widget).isEmpty() || qobject_cast<QLineEdit*>(widget)) {

@@ -24,22 +24,20 @@ const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący teks
 class PageEditor : public AppFixture {
 protected:
     static void OpenText(const Lines& lines, Caret caret) {
-        Form1->CurrentFileName = QStringLiteral("00001.txt");
-        Form1->Area().SetAllLines(lines);
+        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+        Area().SetAllLines(lines);
         PutCaret(caret);
     }
-    static void PutCaret(Caret caret) {
-        Form1->Area().SetSelStart(page_lines::OffsetOf(Form1->Area(), caret));
-    }
+    static void PutCaret(Caret caret) { Area().SetSelStart(page_lines::OffsetOf(Area(), caret)); }
     // Lines of the mirror and of the widget, and the widget's caret.
     static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().Mirror().AllLines(), lines);
         ExpectMirrorInStep();
-        EXPECT_EQ(page_lines::CaretOf(Form1->Area()), caret);
+        EXPECT_EQ(page_lines::CaretOf(Area()), caret);
     }
-    static void Undo() { QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier); }
+    static void Undo() { QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier); }
     static void Redo() {
-        QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     }
 };
 
@@ -47,21 +45,21 @@ protected:
 // first character of line 8 stays there, the next key closes page 0 and runs
 // the repair, and the key lands behind the first character on page 1.
 TEST_F(PageEditor, StartingAPage) {
-    ShowSecondaryWindow(NewDocumentForm);
-    Type(NewDocumentForm->Edit1, QStringLiteral("1"));
-    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
-    Type(Form1->Memo1, QStringLiteral("l1\rl2\rl3\rl4\rl5\rl6\rl7\r"));
+    NewTextWindow()->showAndRaise();
+    Type(NewTextNumber(), QStringLiteral("1"));
+    QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+    Type(TextEdit(), QStringLiteral("l1\rl2\rl3\rl4\rl5\rl6\rl7\r"));
     const Lines page0 = Cat({{"   Tekst nr 00001"}, Numbered(7, "l", 1)});
     ExpectTextAndCaret(Cat({page0, {""}}), {8, 0});
 
-    Type(Form1->Memo1, QStringLiteral("a"));
+    Type(TextEdit(), QStringLiteral("a"));
     ExpectTextAndCaret(Cat({page0, {"a"}}), {8, 1});
-    EXPECT_EQ(Form1->LastCaretPage, 0);
+    EXPECT_EQ(Document().LastCaretPage(), 0);
 
-    Type(Form1->Memo1, QStringLiteral("b"));
+    Type(TextEdit(), QStringLiteral("b"));
     ExpectTextAndCaret(Cat({page0, {S, "ab"}}), {9, 2});
-    EXPECT_EQ(Form1->LastCaretPage, 1);
-    EXPECT_EQ(Form1->Panel5->text(), QStringLiteral("Strona 1"));
+    EXPECT_EQ(Document().LastCaretPage(), 1);
+    EXPECT_EQ(Part<QLabel>("pageCaption")->text(), QStringLiteral("Strona 1"));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -189,18 +187,18 @@ class Typing : public PageEditor, public ::testing::WithParamInterface<TypingCas
 TEST_P(Typing, TextCaretAndRememberedPage) {
     const TypingCase& c = GetParam();
     OpenText(c.lines, c.caret);
-    Form1->LastCaretPage = c.lastCaretPage;
+    Document().SetLastCaretPage(c.lastCaretPage);
     for (QChar ch : c.typed) {
         int key = ch.toUpper().unicode();
         if (ch == u'\r') key = (c.modifiers & Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return;
         if (ch == u'\b') key = Qt::Key_Backspace;
         QKeyEvent press(QEvent::KeyPress, key, c.modifiers, QString(ch));
-        QApplication::sendEvent(Form1->Memo1, &press);
+        QApplication::sendEvent(TextEdit(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, c.modifiers, QString(ch));
-        QApplication::sendEvent(Form1->Memo1, &release);
+        QApplication::sendEvent(TextEdit(), &release);
     }
     ExpectTextAndCaret(c.expected, c.expectedCaret);
-    EXPECT_EQ(Form1->LastCaretPage, c.expectedLastCaretPage);
+    EXPECT_EQ(Document().LastCaretPage(), c.expectedLastCaretPage);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -218,35 +216,35 @@ TEST_F(PageEditor, FirstKeyOnTheLastPageAfterTypingOnAnEarlierOne) {
                   Numbered(3, "p"),
                   {""}}),
              {3, 21});
-    Form1->LastCaretPage = 1;
-    Type(Form1->Memo1, QStringLiteral("e"));
-    EXPECT_EQ(Form1->LastCaretPage, 0);
+    Document().SetLastCaretPage(1);
+    Type(TextEdit(), QStringLiteral("e"));
+    EXPECT_EQ(Document().LastCaretPage(), 0);
 
     PutCaret({10, 1});
-    Type(Form1->Memo1, QStringLiteral("X"));
+    Type(TextEdit(), QStringLiteral("X"));
     ExpectTextAndCaret(Cat({Numbered(3),
                             {"aaaa bbbb cccc dddd", "ee"},
                             Numbered(3, "l", 4),
                             {S, "l7", "p0", "p1", "p2X", ""}}),
                        {12, 3});
-    EXPECT_EQ(Form1->LastCaretPage, 1);
+    EXPECT_EQ(Document().LastCaretPage(), 1);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // Each key is answered with the warning, still applies, and the timer empties
 // the area again.
 TEST_F(PageEditor, NoTextOpenWarnsAndTheTimerEmptiesTheArea) {
-    Type(Form1->Memo1, QStringLiteral("a"));
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), Lines{"a"});
+    Type(TextEdit(), QStringLiteral("a"));
+    EXPECT_EQ(Area().Mirror().AllLines(), Lines{"a"});
     QTest::qWait(50);
     ExpectTextAndCaret({""}, {0, 0});
 
-    Type(Form1->Memo1, QStringLiteral("b\r"));
+    Type(TextEdit(), QStringLiteral("b\r"));
     QTest::qWait(50);
     ExpectTextAndCaret({""}, {0, 0});
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList({kNoTextWarning, kNoTextWarning, kNoTextWarning}));
-    EXPECT_TRUE(Form1->CurrentFileName.isEmpty());
+    EXPECT_TRUE(Document().CurrentFileName().isEmpty());
 }
 
 TEST_F(PageEditor, TimerLeavesAnOpenTextAlone) {
@@ -259,25 +257,25 @@ TEST_F(PageEditor, TimerLeavesAnOpenTextAlone) {
 // redo keep the mirror in step with the widget.
 TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithItsWrap) {
     OpenText({"t", ""}, {1, 0});
-    Type(Form1->Memo1, QStringLiteral("aaaa bbbb cccc dddd ee"));
+    Type(TextEdit(), QStringLiteral("aaaa bbbb cccc dddd ee"));
     const Lines before = {"t", "aaaa bbbb cccc dddd ee"};
     ExpectTextAndCaret(before, {1, 22});
 
-    Type(Form1->Memo1, QStringLiteral("x"));
+    Type(TextEdit(), QStringLiteral("x"));
     const Lines after = {"t", "aaaa bbbb cccc dddd", "eex", ""};
     ExpectTextAndCaret(after, {2, 3});
 
     Undo();
     ExpectTextAndCaret(before, {1, 22});
     Redo();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), after);
+    EXPECT_EQ(Area().Mirror().AllLines(), after);
     ExpectMirrorInStep();
 }
 
 TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithTheRepairItRan) {
     const Lines page0 = Cat({{"   Tekst nr 00001"}, Numbered(7, "l", 1)});
     OpenText(Cat({page0, {"a"}}), {8, 1});
-    Type(Form1->Memo1, QStringLiteral("b"));
+    Type(TextEdit(), QStringLiteral("b"));
     ExpectTextAndCaret(Cat({page0, {S, "ab"}}), {9, 2});
     Undo();
     ExpectTextAndCaret(Cat({page0, {"a"}}), {8, 1});
@@ -290,16 +288,16 @@ TEST_F(PageEditor, RepairAndClearButtonsAreOneUndoStepEach) {
                                Numbered(3, "p"),
                                {""}});
     OpenText(shifted, {2, 3});
-    Form1->SpeedButton5->click();
+    ToolButton("repairLayoutButton")->click();
     const Lines repaired = Cat({{"t", "l1", "aaaa bbbb cccc dddd", "eeee"},
                                 Numbered(4, "l", 3),
                                 {S, "l7"},
                                 Numbered(3, "p"),
                                 {""}});
     ExpectTextAndCaret(repaired, {12, 2});
-    EXPECT_FALSE(Form1->RepairInProgress);
+    EXPECT_FALSE(Document().RepairInProgress());
 
-    Form1->SpeedButton4->click();
+    ToolButton("clearTextButton")->click();
     ExpectTextAndCaret({"t", ""}, {1, 0});
 
     Undo();
@@ -319,18 +317,18 @@ TEST_F(PageEditor, LayoutChangesReachTheWidgetAsSmallEdits) {
     lines.push_back("aaaa bbbb cccc dddd ee");
     lines.emplace_back();
     OpenText(lines, {3000, 22});
-    Form1->LastCaretPage = palvero::PageOfLine(3000);
+    Document().SetLastCaretPage(palvero::PageOfLine(3000));
 
     int changed = 0;
-    QObject::connect(Form1->Memo1->document(), &QTextDocument::contentsChange,
+    QObject::connect(TextEdit()->document(), &QTextDocument::contentsChange,
                      [&changed](int, int removed, int added) { changed += removed + added; });
-    Type(Form1->Memo1, QStringLiteral("x"));
-    EXPECT_EQ(Form1->Area().Mirror().Strings(3001), "eex");
+    Type(TextEdit(), QStringLiteral("x"));
+    EXPECT_EQ(Area().Mirror().Strings(3001), "eex");
     ExpectMirrorInStep();
     EXPECT_LT(changed, 100);
 
     changed = 0;
-    Form1->SpeedButton5->click();
+    ToolButton("repairLayoutButton")->click();
     EXPECT_EQ(changed, 0);
 }
 

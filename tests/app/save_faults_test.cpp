@@ -19,7 +19,7 @@
 
 #include "app_fixture.h"
 #include "file_bytes.h"
-#include "page_text_file.h"
+#include "page_file_bytes.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ Lines Text(int count) {
 // The page text file of a text, built by the program's own writer: what is
 // tested here is what becomes of it on the way to the disk.
 std::string FileOf(const Lines& text) {
-    return palvero::PageTextFileBytes(Lines(text.begin(), text.end() - 1));
+    return PageTextFileBytes(Lines(text.begin(), text.end() - 1));
 }
 
 // Files are compared by size and first difference: they run to kilobytes.
@@ -83,16 +83,16 @@ protected:
     }
 
     void ShowText(const Lines& lines) {
-        Form1->CurrentFileName = QStringLiteral("00012.txt");
-        Form1->Area().SetAllLines(lines);
-        Form1->Area().SetSelStart(5);
+        Document().SetCurrentFileName(QStringLiteral("00012.txt"));
+        Area().SetAllLines(lines);
+        Area().SetSelStart(5);
     }
 
     // Saves to `target` and returns the messages shown.
     Strings Save(const QString& target) {
         dialogs.shown.clear();
         dialogs.fileNames.push_back(target);
-        Form1->Zapisz1->trigger();
+        MenuAction("saveTextAction")->trigger();
         Strings texts;
         for (const QString& text : dialogs.Texts(QStringLiteral("message"))) {
             texts.push_back(text.toStdString());
@@ -101,8 +101,8 @@ protected:
     }
 
     void ExpectTextUnchanged(const Lines& lines) {
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), lines);
-        EXPECT_EQ(Form1->Area().SelStart(), 5);
+        EXPECT_EQ(Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().SelStart(), 5);
         ExpectMirrorInStep();
     }
 

@@ -57,25 +57,25 @@ protected:
 
     // The text the window shows, with a caret that saving must not move.
     void ShowText(const Lines& lines, const QString& fileName = QStringLiteral("00012.txt")) {
-        Form1->CurrentFileName = fileName;
-        Form1->Area().SetAllLines(lines);
-        Form1->Area().SetSelStart(5);
+        Document().SetCurrentFileName(fileName);
+        Area().SetAllLines(lines);
+        Area().SetSelStart(5);
     }
     void ExpectTextUnchanged(const Lines& lines, const QString& fileName) {
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), lines);
-        EXPECT_EQ(Form1->Area().SelStart(), 5);
-        EXPECT_EQ(Form1->CurrentFileName, fileName);
+        EXPECT_EQ(Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().SelStart(), 5);
+        EXPECT_EQ(Document().CurrentFileName(), fileName);
         ExpectMirrorInStep();
     }
     void Save(const QString& target) {
         dialogs.fileNames.push_back(target);
-        Form1->Zapisz1->trigger();
+        MenuAction("saveTextAction")->trigger();
     }
     void Open(const QString& path) {
         // The text shown before is left without saving.
-        if (Form1->TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
+        if (Document().TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         dialogs.fileNames.push_back(path);
-        Form1->Otwrz1->trigger();
+        MenuAction("openTextAction")->trigger();
     }
 
     QTemporaryDir dir;
@@ -105,7 +105,7 @@ TEST_F(SaveOpen, SaveOffersTheNameBehindTheLastSeparator) {
     for (const auto& [current, offered] : rows) {
         dialogs.shown.clear();
         ShowText({""}, current);
-        Form1->Zapisz1->trigger();  // cancelled: nothing written, nothing said
+        MenuAction("saveTextAction")->trigger();  // cancelled: nothing written, nothing said
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("save"));
         EXPECT_EQ(dialogs.shown[0].text.toStdString(), offered.toStdString());
@@ -276,10 +276,10 @@ TEST_F(SaveOpen, OpenTurnsBlocksIntoSeparators) {
     const QString file = Path(QStringLiteral("00012.txt"));
     WriteBytes(file, kTwelveFile);
     Open(file);
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), kTwelve);
+    EXPECT_EQ(Area().Mirror().AllLines(), kTwelve);
     // At the start of line 9, the first line behind the last block.
-    EXPECT_EQ(Form1->Area().SelStart(), Form1->Area().LineIndex(9));
-    EXPECT_EQ(Form1->CurrentFileName, file);
+    EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
+    EXPECT_EQ(Document().CurrentFileName(), file);
     ExpectMirrorInStep();
     EXPECT_EQ(Shown("open").size(), 1u);
     EXPECT_TRUE(Shown("error").empty());
@@ -305,9 +305,9 @@ TEST_F(SaveOpen, OpenSmallFiles) {
         const QString file = Path(QString::fromLatin1(row.name) + QStringLiteral(".txt"));
         WriteBytes(file, row.file);
         Open(file);
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), row.lines) << row.name;
-        EXPECT_EQ(Form1->Area().SelStart(), row.caret) << row.name;
-        EXPECT_EQ(Form1->CurrentFileName, file) << row.name;
+        EXPECT_EQ(Area().Mirror().AllLines(), row.lines) << row.name;
+        EXPECT_EQ(Area().SelStart(), row.caret) << row.name;
+        EXPECT_EQ(Document().CurrentFileName(), file) << row.name;
         ExpectMirrorInStep();
     }
     EXPECT_TRUE(Shown("error").empty());
@@ -340,8 +340,8 @@ TEST_F(SaveOpen, SavedTextOpensAgain) {
     Save(file);
     ShowText({"another text", ""}, QStringLiteral("00001.txt"));
     Open(file);
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), kTwelve);
-    EXPECT_EQ(Form1->CurrentFileName, file);
+    EXPECT_EQ(Area().Mirror().AllLines(), kTwelve);
+    EXPECT_EQ(Document().CurrentFileName(), file);
     ExpectMirrorInStep();
 }
 

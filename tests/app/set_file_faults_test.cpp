@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("praca/Zestawy")));
         work = temp.filePath(QStringLiteral("praca"));
         ASSERT_TRUE(QDir::setCurrent(work));
-        Form1->Zestaw1->trigger();
+        MenuAction("newSetAction")->trigger();
     }
     void TearDown() override {
         AppFixture::TearDown();
@@ -47,14 +47,14 @@ protected:
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     static void Ustaw(const QString& number) {
-        Form4->NrZestawu->setText(number);
-        Form4->Tytul->setText(QStringLiteral("Zestaw próbny"));
-        Click(Form4->Button2);
+        SetParts().number->setText(number);
+        SetParts().title->setText(QStringLiteral("Zestaw próbny"));
+        Click(SetParts().setHeading);
     }
     static void Add(int i) {
-        Form4->Tekst->setText(QString::number(10000 + i));
-        Form4->LiczbaStron->setText(QString::number(100 + i % 900));
-        Click(Form4->Dodaj);
+        SetParts().textNumber->setText(QString::number(10000 + i));
+        SetParts().pageCount->setText(QString::number(100 + i % 900));
+        Click(SetParts().add);
     }
 
     static QByteArray Bytes(const QString& path) {
@@ -147,15 +147,15 @@ TEST_F(SetFileFaults, DiskFullWhileAdding) {
     EXPECT_GT(added, 200) << dialogs.Texts(QStringLiteral("error"))[0].toStdString();
     EXPECT_TRUE(dialogs.Texts(QStringLiteral("error"))[0].contains(QStringLiteral("00007.txt")));
     EXPECT_EQ(Bytes(file), expected);
-    EXPECT_EQ(Form4->WynikLabel->text().count(QStringLiteral("Tekst ")), added);
+    EXPECT_EQ(SetParts().chosenTexts->text().count(QStringLiteral("Tekst ")), added);
 
     Add(added);
     EXPECT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 2);
     EXPECT_EQ(Bytes(file), expected);
-    EXPECT_EQ(Form4->WynikLabel->text().count(QStringLiteral("Tekst ")), added);
+    EXPECT_EQ(SetParts().chosenTexts->text().count(QStringLiteral("Tekst ")), added);
 
     // "Zapisz": the four bytes of "</Z>" may still fit where an entry did not.
-    Click(Form4->Button1);
+    Click(SetParts().save);
     if (expected.size() + 4 <= 4096) {
         EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
                   QStringList({QStringLiteral("Zestaw został zapisany.")}));
@@ -190,9 +190,9 @@ TEST_F(SetFileFaults, RefusedNumbersWriteNothing) {
         EXPECT_EQ(Tree(), before);
         EXPECT_FALSE(QFileInfo::exists(outside));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/uciekinier.txt")));
-        EXPECT_TRUE(Form4->NrZestawu->isEnabled());
-        EXPECT_FALSE(Form4->Dodaj->isEnabled());
-        EXPECT_EQ(Form4->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+        EXPECT_TRUE(SetParts().number->isEnabled());
+        EXPECT_FALSE(SetParts().add->isEnabled());
+        EXPECT_EQ(SetParts().chosenTexts->text(), QStringLiteral("Wybrane teksty:"));
     }
 }
 

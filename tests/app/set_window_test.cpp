@@ -21,8 +21,8 @@ protected:
         oldCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(temp.path()));
         ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("Zestawy")));
-        Form1->Zestaw1->trigger();
-        w = Form4;
+        MenuAction("newSetAction")->trigger();
+        w = SetParts();
     }
     void TearDown() override {
         AppFixture::TearDown();
@@ -32,14 +32,14 @@ protected:
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     void Ustaw(const QString& number, const QString& title) {
-        w->NrZestawu->setText(number);
-        w->Tytul->setText(title);
-        Click(w->Button2);
+        w.number->setText(number);
+        w.title->setText(title);
+        Click(w.setHeading);
     }
     void Add(const QString& text, const QString& pages) {
-        w->Tekst->setText(text);
-        w->LiczbaStron->setText(pages);
-        Click(w->Dodaj);
+        w.textNumber->setText(text);
+        w.pageCount->setText(pages);
+        Click(w.add);
     }
 
     QByteArray Bytes(const QString& relative) const {
@@ -61,9 +61,8 @@ protected:
     // Enabled: number and title, text and page count, "Dodaj", "Ustaw", "Zapisz".
     std::string States() const {
         std::string s;
-        for (QWidget* c :
-             std::initializer_list<QWidget*>{w->NrZestawu, w->Tytul, w->Tekst, w->LiczbaStron,
-                                             w->Dodaj, w->Button2, w->Button1}) {
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 w.number, w.title, w.textNumber, w.pageCount, w.add, w.setHeading, w.save}) {
             s += c->isEnabled() ? '1' : '0';
         }
         return s;
@@ -74,28 +73,28 @@ protected:
 
     QTemporaryDir temp;
     QString oldCurrent;
-    TForm4* w = nullptr;
+    SetWindowParts w;
 };
 
 const QByteArray kTitleBlock7 = "<T>\r\r\nAla ma kota\r\r\n</T>\r\r\n<Z>\r\r\n";
 
 TEST_F(SetWindowTest, ShownModelessWithItsFieldsInTabOrder) {
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->isModal());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nowy zestaw"));
-    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_FALSE(w.window->isModal());
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Nowy zestaw"));
+    EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:"));
     EXPECT_EQ(States(), kEnteringHeading);
 
-    const QList<QWidget*> expected = {w->NrZestawu, w->Tekst, w->LiczbaStron, w->Dodaj,
-                                      w->Button1,   w->Tytul, w->Button2};
+    const QList<QWidget*> expected = {w.number, w.textNumber, w.pageCount, w.add,
+                                      w.save,   w.title,      w.setHeading};
     QList<QWidget*> chain;
-    QWidget* c = w->NrZestawu;
+    QWidget* c = w.number;
     for (int i = 0; i < 100 && chain.size() < expected.size(); ++i, c = c->nextInFocusChain()) {
         if (expected.contains(c)) chain << c;
     }
     EXPECT_EQ(chain, expected);
-    EXPECT_EQ(w->Tytul->accessibleName(), QStringLiteral("Tytuł:"));
-    EXPECT_EQ(w->LiczbaStron->accessibleName(), QStringLiteral("Liczba stron:"));
+    EXPECT_EQ(w.title->accessibleName(), QStringLiteral("Tytuł:"));
+    EXPECT_EQ(w.pageCount->accessibleName(), QStringLiteral("Liczba stron:"));
 }
 
 TEST_F(SetWindowTest, ExampleSetByteForByteAndTheWindowAfterwards) {
@@ -108,13 +107,13 @@ TEST_F(SetWindowTest, ExampleSetByteForByteAndTheWindowAfterwards) {
     // On disk at once, while the file is still open.
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n");
     Add(QStringLiteral("345"), QStringLiteral("10"));
-    EXPECT_EQ(w->Tekst->text(), QStringLiteral("345"));
-    EXPECT_EQ(w->LiczbaStron->text(), QStringLiteral("10"));
+    EXPECT_EQ(w.textNumber->text(), QStringLiteral("345"));
+    EXPECT_EQ(w.pageCount->text(), QStringLiteral("10"));
     const QString list =
         QStringLiteral("Wybrane teksty:\r\n\r\nTekst 12, stron: 3\r\nTekst 345, stron: 10");
-    EXPECT_EQ(w->WynikLabel->text(), list);
+    EXPECT_EQ(w.chosenTexts->text(), list);
 
-    Click(w->Button1);
+    Click(w.save);
     const QByteArray expected =
         "<T>\r\r\n"
         "Ala ma kota\r\r\n"
@@ -126,35 +125,35 @@ TEST_F(SetWindowTest, ExampleSetByteForByteAndTheWindowAfterwards) {
     EXPECT_EQ(expected.size(), 63);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), expected);
     EXPECT_EQ(dialogs.Texts("message"), QStringList{QStringLiteral("Zestaw został zapisany.")});
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w.window->isVisible());
 
     // Shown again: the same list, the heading still fixed, nothing more to write.
-    Form1->Zestaw1->trigger();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->WynikLabel->text(), list);
+    MenuAction("newSetAction")->trigger();
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(w.chosenTexts->text(), list);
     EXPECT_EQ(States(), kSetSaved);
-    Click(w->Button1);
-    Click(w->Dodaj);
+    Click(w.save);
+    Click(w.add);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), expected);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(SetWindowTest, TypedTitleIsWrappedAndWrittenInWindows1250) {
-    w->NrZestawu->setText(QStringLiteral("1"));
+    w.number->setText(QStringLiteral("1"));
     // Ten four-letter words: lines of 20, 15 and 14 characters.
-    Type(w->Tytul, QStringLiteral("Ąłęż bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj"));
-    Click(w->Button2);
+    Type(w.title, QStringLiteral("Ąłęż bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj"));
+    Click(w.setHeading);
     EXPECT_EQ(Bytes("Zestawy/00001.txt"),
               "<T>\r\r\n\xA5\xB3\xEA\xBF bbbb cccc dddd \r\r\neeee ffff gggg \r\r\n"
               "hhhh iiii jjjj\r\r\n</T>\r\r\n<Z>\r\r\n");
 }
 
 TEST_F(SetWindowTest, EmptyFieldsAndANumberNeverChanged) {
-    Click(w->Button2);
+    Click(w.setHeading);
     EXPECT_EQ(States(), kSetOpen);
     Add(QString(), QString());
     EXPECT_EQ(Bytes("Zestawy/.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n00000;000;\r\r\n");
-    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n\r\nTekst , stron: "));
+    EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:\r\n\r\nTekst , stron: "));
 }
 
 TEST_F(SetWindowTest, ExistingFileAnsweredNoThenYes) {
@@ -171,13 +170,13 @@ TEST_F(SetWindowTest, ExistingFileAnsweredNoThenYes) {
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Taki plik już istnieje. Nadpisać go?"));
     EXPECT_TRUE(dialogs.shown[0].yesIsDefault);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), "old");
-    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+    EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:"));
     EXPECT_EQ(States(), kEnteringHeading);
 
     dialogs.answers = {QStringLiteral("yes")};
-    Click(w->Button2);
+    Click(w.setHeading);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
-    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n"));
+    EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:\r\n"));
     EXPECT_EQ(States(), kSetOpen);
 }
 
@@ -187,21 +186,21 @@ TEST_F(SetWindowTest, UstawAgainStartsTheSameFileAnew) {
 
     // In "Set open": the open file is closed and emptied, the list kept.
     dialogs.answers = {QStringLiteral("yes")};
-    Click(w->Button2);
+    Click(w.setHeading);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
     Add(QStringLiteral("345"), QStringLiteral("10"));
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00345;010;\r\r\n");
     EXPECT_EQ(
-        w->WynikLabel->text(),
+        w.chosenTexts->text(),
         QStringLiteral("Wybrane teksty:\r\n\r\nTekst 12, stron: 3\r\n\r\nTekst 345, stron: 10"));
 
     // In "Set saved": No changes nothing, Yes opens the set again.
-    Click(w->Button1);
+    Click(w.save);
     dialogs.answers = {QStringLiteral("no"), QStringLiteral("yes")};
-    Click(w->Button2);
+    Click(w.setHeading);
     EXPECT_EQ(States(), kSetSaved);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00345;010;\r\r\n</Z>");
-    Click(w->Button2);
+    Click(w.setHeading);
     EXPECT_EQ(States(), kSetOpen);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
     EXPECT_EQ(dialogs.Texts("question").size(), 3);
@@ -224,21 +223,21 @@ TEST_F(SetWindowTest, RefusedWithNothingWrittenAnywhere) {
         if (c.folder) QDir(temp.path()).mkdir(QStringLiteral("Zestawy"));
         const QStringList before = Tree();
 
-        w->NrZestawu->setText(QString::fromUtf8(c.number));
-        Click(w->Button2);
+        w.number->setText(QString::fromUtf8(c.number));
+        Click(w.setHeading);
 
         ASSERT_EQ(dialogs.Texts("error").size(), 1);
         EXPECT_TRUE(dialogs.Texts("error")[0].contains(QString::fromUtf8(c.inMessage)))
             << dialogs.Texts("error")[0].toStdString();
         EXPECT_TRUE(dialogs.Texts("question").isEmpty());
         EXPECT_EQ(Tree(), before);
-        EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:"));
+        EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:"));
         EXPECT_EQ(States(), kEnteringHeading);
     }
     // Letters and dots still pass as typed.
     QDir(temp.path()).mkdir(QStringLiteral("Zestawy"));
-    w->NrZestawu->setText(QStringLiteral("a.b"));
-    Click(w->Button2);
+    w.number->setText(QStringLiteral("a.b"));
+    Click(w.setHeading);
     EXPECT_EQ(Bytes("Zestawy/00a.b.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");
 }
 
@@ -251,26 +250,25 @@ TEST_F(SetWindowTest, EntryThatDoesNotFitLeavesNoTrace) {
     ASSERT_EQ(dialogs.Texts("error").size(), 1);
     EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("Zestawy/00007.txt")));
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7);
-    EXPECT_EQ(w->WynikLabel->text(), QStringLiteral("Wybrane teksty:\r\n"));
+    EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:\r\n"));
     EXPECT_EQ(States(), kSetOpen);
 
-    Click(w->Dodaj);
+    Click(w.add);
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n");
 }
 
 TEST_F(SetWindowTest, ClosingKeepsTheSetOpenAndTheProgramEndKeepsItsLines) {
     Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
     Add(QStringLiteral("12"), QStringLiteral("3"));
-    w->close();
-    EXPECT_FALSE(w->isVisible());
-    Form1->Zestaw1->trigger();
+    w.window->close();
+    EXPECT_FALSE(w.window->isVisible());
+    MenuAction("newSetAction")->trigger();
     EXPECT_EQ(States(), kSetOpen);
     Add(QStringLiteral("345"), QStringLiteral("10"));
 
     // The program's end destroys the window with the set still open.
-    delete Form4;
-    Form4 = nullptr;
-    w = nullptr;
+    delete w.window;
+    w = {};
     EXPECT_EQ(Bytes("Zestawy/00007.txt"), kTitleBlock7 + "00012;003;\r\r\n00345;010;\r\r\n");
 }
 
@@ -279,31 +277,31 @@ TEST_F(SetWindowTest, ClosingKeepsTheSetOpenAndTheProgramEndKeepsItsLines) {
 // Enter in a field presses no button.
 TEST_F(SetWindowTest, FocusAsTheWindowIsShown) {
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), w->NrZestawu);
+    ASSERT_EQ(QApplication::focusWidget(), w.number);
     const QStringList before = Tree();
-    Type(w->NrZestawu, QStringLiteral("7\r"));
+    Type(w.number, QStringLiteral("7\r"));
     EXPECT_EQ(States(), kEnteringHeading);
     EXPECT_EQ(Tree(), before);
 
-    QTest::mouseClick(w->Tytul, Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), w->Tytul);
-    Form1->Zestaw1->trigger();
+    QTest::mouseClick(w.title, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w.title);
+    MenuAction("newSetAction")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), w->Tytul) << "shown while open";
+    EXPECT_EQ(QApplication::focusWidget(), w.title) << "shown while open";
 
-    w->close();
-    Form1->Zestaw1->trigger();
+    w.window->close();
+    MenuAction("newSetAction")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), w->NrZestawu);
-    EXPECT_EQ(w->NrZestawu->selectedText(), QStringLiteral("7"));
+    EXPECT_EQ(QApplication::focusWidget(), w.number);
+    EXPECT_EQ(w.number->selectedText(), QStringLiteral("7"));
 
     // Once the heading is fixed its fields are off; the text number comes first.
     Ustaw(QStringLiteral("7"), QStringLiteral("Ala ma kota"));
-    QTest::mouseClick(w->LiczbaStron, Qt::LeftButton);
-    w->close();
-    Form1->Zestaw1->trigger();
+    QTest::mouseClick(w.pageCount, Qt::LeftButton);
+    w.window->close();
+    MenuAction("newSetAction")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), w->Tekst);
+    EXPECT_EQ(QApplication::focusWidget(), w.textNumber);
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ protected:
         listPath = home.filePath(QStringLiteral("palvero/slownik.txt"));
         UseDictionary(kSmallDictionary);
         // A text is open, started through its window: "   Tekst nr 00001".
-        ShowSecondaryWindow(NewDocumentForm);
-        Type(NewDocumentForm->Edit1, QStringLiteral("1"));
-        QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
-        Form1->Memo1->setFocus();
+        NewTextWindow()->showAndRaise();
+        Type(NewTextNumber(), QStringLiteral("1"));
+        QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+        TextEdit()->setFocus();
     }
 
     void UseDictionary(const QString& folder) {
@@ -46,38 +46,38 @@ protected:
         Settle();
     }
 
-    static SpellingMarks& Marks() { return *SpellingMarks::Of(Form1->Memo1); }
+    static SpellingMarks& Marks() { return *SpellingMarks::Of(TextEdit()); }
 
     // Lets the idle check run to its end.
     static void Settle() {
         QApplication::processEvents();
-        while (SpellingMarks::Of(Form1->Memo1)->Pending()) QApplication::processEvents();
+        while (SpellingMarks::Of(TextEdit())->Pending()) QApplication::processEvents();
     }
 
     // The words underlined, as the screen shows them.
     static QStringList Marked() {
         Settle();
         QStringList words;
-        for (const QTextEdit::ExtraSelection& mark : Form1->Memo1->extraSelections()) {
+        for (const QTextEdit::ExtraSelection& mark : TextEdit()->extraSelections()) {
             EXPECT_EQ(mark.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
             words << mark.cursor.selectedText();
         }
         return words;
     }
 
-    static QString Text() { return Form1->Memo1->document()->toRawText(); }
+    static QString Text() { return TextEdit()->document()->toRawText(); }
 
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Form1->Memo1, static_cast<Qt::Key>(key), modifiers);
+        QTest::keyClick(TextEdit(), static_cast<Qt::Key>(key), modifiers);
     }
 
     // The viewport point in the middle of the first `word` of the text.
     static QPoint PointOf(const QString& word) {
         const int at = Text().indexOf(word);
         EXPECT_GE(at, 0) << word.toStdString();
-        QTextCursor cursor(Form1->Memo1->document());
+        QTextCursor cursor(TextEdit()->document());
         cursor.setPosition(at + word.size() / 2);
-        return Form1->Memo1->cursorRect(cursor).center();
+        return TextEdit()->cursorRect(cursor).center();
     }
 
     // Opens the context menu with `open`, hands the open menu's item texts
@@ -106,8 +106,8 @@ protected:
     // Through the window, as the platform delivers a click: only that path
     // turns a right button press into a context menu request.
     static void RightClick(const QString& word) {
-        const QPoint inWindow = Form1->Memo1->viewport()->mapTo(Form1, PointOf(word));
-        QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+        const QPoint inWindow = TextEdit()->viewport()->mapTo(Window(), PointOf(word));
+        QTest::mouseClick(Window()->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
     }
 
     // Chooses the item with this text by the keyboard.
@@ -126,15 +126,15 @@ protected:
 };
 
 TEST_F(Spelling, CorrectPolishIsLeftAloneAndAMisspellingIsUnderlined) {
-    Type(Form1->Memo1, QStringLiteral("\rZażółć gęślą jaźń\rAla ma kota błendny.\rA4 ma 3D\r"));
-    const int undoSteps = Form1->Memo1->document()->availableUndoSteps();
+    Type(TextEdit(), QStringLiteral("\rZażółć gęślą jaźń\rAla ma kota błendny.\rA4 ma 3D\r"));
+    const int undoSteps = TextEdit()->document()->availableUndoSteps();
     const QString text = Text();
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
     // The marks are drawn over the text: no edit, no undo step, no format in
     // the document, and the mirror holds what it held.
-    EXPECT_EQ(Form1->Memo1->document()->availableUndoSteps(), undoSteps);
+    EXPECT_EQ(TextEdit()->document()->availableUndoSteps(), undoSteps);
     EXPECT_EQ(Text(), text);
-    for (QTextBlock block = Form1->Memo1->document()->begin(); block.isValid();
+    for (QTextBlock block = TextEdit()->document()->begin(); block.isValid();
          block = block.next()) {
         EXPECT_TRUE(block.layout()->formats().isEmpty());
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -152,27 +152,27 @@ TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCaretLeavesIt) {
     const QStringList none;
     const QStringList blendny{QStringLiteral("błendny")};
     const Step steps[] = {
-        {[] { Type(Form1->Memo1, QStringLiteral("\rbłe")); }, none},
-        {[] { Type(Form1->Memo1, QStringLiteral("ndny")); }, none},
-        {[] { Type(Form1->Memo1, QStringLiteral(",")); }, blendny},
+        {[] { Type(TextEdit(), QStringLiteral("\rbłe")); }, none},
+        {[] { Type(TextEdit(), QStringLiteral("ndny")); }, none},
+        {[] { Type(TextEdit(), QStringLiteral(",")); }, blendny},
         {[] { Key(Qt::Key_Backspace); }, blendny},
-        {[] { Type(Form1->Memo1, QStringLiteral("x")); }, none},  // typing again: "błendnyx"
+        {[] { Type(TextEdit(), QStringLiteral("x")); }, none},  // typing again: "błendnyx"
         {[] { Key(Qt::Key_Left); }, QStringList{QStringLiteral("błendnyx")}},
         {[] {
              Key(Qt::Key_End);
              Key(Qt::Key_Backspace);
          },
          blendny},
-        {[] { Type(Form1->Memo1, QStringLiteral("\rkota")); }, blendny},
+        {[] { Type(TextEdit(), QStringLiteral("\rkota")); }, blendny},
         {[] { Key(Qt::Key_Up); }, blendny},
         {[] {
              Key(Qt::Key_Down);
              Key(Qt::Key_End);
-             Type(Form1->Memo1, QStringLiteral("x"));
+             Type(TextEdit(), QStringLiteral("x"));
          },
          blendny},
         {[] {
-             QTest::mouseClick(Form1->Memo1->viewport(), Qt::LeftButton, Qt::NoModifier,
+             QTest::mouseClick(TextEdit()->viewport(), Qt::LeftButton, Qt::NoModifier,
                                PointOf(QStringLiteral("błendny")));
          },
          QStringList{QStringLiteral("błendny"), QStringLiteral("kotax")}},
@@ -186,7 +186,7 @@ TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCaretLeavesIt) {
 }
 
 TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
-    Type(Form1->Memo1, QStringLiteral("\rAla błendny kota "));
+    Type(TextEdit(), QStringLiteral("\rAla błendny kota "));
     ASSERT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
     const QString before = Text();
 
@@ -202,7 +202,7 @@ TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
     EXPECT_TRUE(items.contains(QStringLiteral("&Cofnij\tCtrl+Z")))
         << items.join(u',').toStdString();
 
-    EXPECT_EQ(Form1->Area().Mirror().AllLines().back(),
+    EXPECT_EQ(Area().Mirror().AllLines().back(),
               "Ala b\xB3\xEA"
               "dny kota ");
     ExpectMirrorInStep();
@@ -215,7 +215,7 @@ TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
 }
 
 TEST_F(Spelling, MenuKeyAndShiftF10OpenTheMenuAtTheCaretsWord) {
-    Type(Form1->Memo1, QStringLiteral("\rAla błendny"));
+    Type(TextEdit(), QStringLiteral("\rAla błendny"));
     Key(Qt::Key_Left);
     Key(Qt::Key_Left);
     for (const auto& [key, modifiers] :
@@ -232,7 +232,7 @@ TEST_F(Spelling, MenuKeyAndShiftF10OpenTheMenuAtTheCaretsWord) {
 }
 
 TEST_F(Spelling, AWordAddedIsKeptInTheUsersListForTheNextRun) {
-    Type(Form1->Memo1, QStringLiteral("\rPalvero żółwik "));
+    Type(TextEdit(), QStringLiteral("\rPalvero żółwik "));
     ASSERT_EQ(Marked(), (QStringList{QStringLiteral("Palvero"), QStringLiteral("żółwik")}));
     for (const QString& word : {QStringLiteral("Palvero"), QStringLiteral("żółwik")}) {
         WithMenu([&] { RightClick(word); }, Choose(QStringLiteral("Dodaj do słownika")));
@@ -254,7 +254,7 @@ TEST_F(Spelling, AListThatCannotBeWrittenOrReadIsToldOncePerRun) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     UseDictionary(kSmallDictionary);
-    Type(Form1->Memo1, QStringLiteral("\rPalvero żółwik "));
+    Type(TextEdit(), QStringLiteral("\rPalvero żółwik "));
     for (const QString& word : {QStringLiteral("Palvero"), QStringLiteral("żółwik")}) {
         WithMenu([&] { RightClick(word); }, Choose(QStringLiteral("Dodaj do słownika")));
     }
@@ -262,7 +262,7 @@ TEST_F(Spelling, AListThatCannotBeWrittenOrReadIsToldOncePerRun) {
               QStringList{QStringLiteral("Nie można zapisać słownika użytkownika: ") + listPath});
     // The words are accepted for this run all the same, and typing goes on.
     EXPECT_EQ(Marked(), QStringList());
-    Type(Form1->Memo1, QStringLiteral("ma"));
+    Type(TextEdit(), QStringLiteral("ma"));
     EXPECT_TRUE(Text().endsWith(QStringLiteral("żółwik ma")));
 
     // A folder where the list should be cannot be read.
@@ -279,7 +279,7 @@ TEST_F(Spelling, WithoutADictionaryNothingIsMarkedOrSaid) {
     QTemporaryDir empty;
     UseDictionary(empty.path());
     EXPECT_EQ(Marks().Checker(), nullptr);
-    Type(Form1->Memo1, QStringLiteral("\rbłendny xqz "));
+    Type(TextEdit(), QStringLiteral("\rbłendny xqz "));
     EXPECT_EQ(Marked(), QStringList());
     const QStringList items = WithMenu([] { RightClick(QStringLiteral("xqz")); });
     EXPECT_FALSE(items.contains(QStringLiteral("Dodaj do słownika")));
@@ -289,14 +289,14 @@ TEST_F(Spelling, WithoutADictionaryNothingIsMarkedOrSaid) {
 TEST_F(Spelling, OnlyTheScreenAndAMarginAreChecked) {
     std::vector<std::string> lines{"   Tekst nr 00001"};
     for (int i = 0; i < 5000; ++i) lines.push_back("xqz " + std::to_string(i));
-    Form1->Area().SetAllLines(lines);
+    Area().SetAllLines(lines);
     const qsizetype atTop = Marked().size();
     EXPECT_GT(atTop, 10);
     EXPECT_LT(atTop, 500);
-    QScrollBar* bar = Form1->Memo1->verticalScrollBar();
+    QScrollBar* bar = TextEdit()->verticalScrollBar();
     bar->setValue(bar->maximum());
     Settle();
-    const auto atEnd = Form1->Memo1->extraSelections();
+    const auto atEnd = TextEdit()->extraSelections();
     ASSERT_FALSE(atEnd.isEmpty());
     EXPECT_LT(atEnd.size(), 500);
     EXPECT_EQ(atEnd.back().cursor.block().blockNumber(), 5000);
@@ -309,16 +309,16 @@ TEST_F(Spelling, ANewTextIsMarkedAfresh) {
     std::vector<std::string> second{"Ala ma kota", "ma qzx"};
     second.resize(1500, "ma");
     for (const auto& lines : {std::vector<std::string>{"Ala ma kota", "ma qzx"}, second}) {
-        Form1->Area().SetAllLines({"   Tekst nr 00001", "xqz ma",
-                                   "b\xB3"
-                                   "endny"});
+        Area().SetAllLines({"   Tekst nr 00001", "xqz ma",
+                            "b\xB3"
+                            "endny"});
         EXPECT_EQ(Marked(), (QStringList{QStringLiteral("xqz"), QStringLiteral("błendny")}));
-        Form1->Area().SetAllLines(lines);
+        Area().SetAllLines(lines);
         EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
-        Form1->Area().SetAllLines(lines);
+        Area().SetAllLines(lines);
         EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
         // The same for a long edit that leaves the text in front alone.
-        Form1->Area().ReplaceLines(1, 1, second);
+        Area().ReplaceLines(1, 1, second);
         EXPECT_EQ(Marked(), QStringList{QStringLiteral("qzx")}) << lines.size();
     }
 }
@@ -327,14 +327,14 @@ TEST_F(Spelling, ANewTextIsMarkedAfresh) {
 // theirs without a second check; a word added to the dictionary loses its
 // mark in every line, those of the same text included.
 TEST_F(Spelling, MovedLinesKeepTheirMarksAndAnAddedWordLosesThemAll) {
-    Form1->Area().SetAllLines({"   Tekst nr 00001", "xqz ma", "Ala ma kota", "xqz ma", "ma qzx"});
+    Area().SetAllLines({"   Tekst nr 00001", "xqz ma", "Ala ma kota", "xqz ma", "ma qzx"});
     EXPECT_EQ(Marked(),
               (QStringList{QStringLiteral("xqz"), QStringLiteral("xqz"), QStringLiteral("qzx")}));
     // Lines in at the top, as a wrap or a new page puts them: all below move.
-    Form1->Area().ReplaceLines(1, 0, {"qzx ma", "ma kota"});
+    Area().ReplaceLines(1, 0, {"qzx ma", "ma kota"});
     EXPECT_EQ(Marked(), (QStringList{QStringLiteral("qzx"), QStringLiteral("xqz"),
                                      QStringLiteral("xqz"), QStringLiteral("qzx")}));
-    Form1->Area().ReplaceLines(1, 2, {});
+    Area().ReplaceLines(1, 2, {});
     EXPECT_EQ(Marked(),
               (QStringList{QStringLiteral("xqz"), QStringLiteral("xqz"), QStringLiteral("qzx")}));
     WithMenu([&] { RightClick(QStringLiteral("xqz")); },
@@ -344,9 +344,9 @@ TEST_F(Spelling, MovedLinesKeepTheirMarksAndAnAddedWordLosesThemAll) {
 
 TEST_F(Spelling, AWordLongerThanTheDictionaryCanHoldIsNotMarked) {
     const std::string longest(SpellChecker::LongestWord(), 'z');
-    Form1->Area().SetAllLines({"   Tekst nr 00001", longest, longest + "z",
-                               "b\xB3"
-                               "endny"});
+    Area().SetAllLines({"   Tekst nr 00001", longest, longest + "z",
+                        "b\xB3"
+                        "endny"});
     EXPECT_EQ(Marked(), (QStringList{QString::fromStdString(longest), QStringLiteral("błendny")}));
 }
 
@@ -360,12 +360,12 @@ TEST_F(Spelling, InAHugeLineThePartOnScreenIsChecked) {
                 "b\xB3"
                 "endny ");
     line += "xqz";
-    Form1->Area().SetAllLines({line});
+    Area().SetAllLines({line});
     auto showColumn = [](std::size_t column) {
-        QTextCursor cursor(Form1->Memo1->document());
+        QTextCursor cursor(TextEdit()->document());
         cursor.setPosition(static_cast<int>(column));
-        Form1->Memo1->setTextCursor(cursor);
-        Form1->Memo1->ensureCursorVisible();
+        TextEdit()->setTextCursor(cursor);
+        TextEdit()->ensureCursorVisible();
     };
 
     showColumn(middle);

@@ -26,12 +26,12 @@ const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący teks
 class TypingKeys : public AppFixture {
 protected:
     static void OpenText(const Lines& lines, Caret caret) {
-        Form1->CurrentFileName = QStringLiteral("00001.txt");
-        Form1->Area().SetAllLines(lines);
-        Form1->Area().SetSelStart(page_lines::OffsetOf(Form1->Area(), caret));
+        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+        Area().SetAllLines(lines);
+        Area().SetSelStart(page_lines::OffsetOf(Area(), caret));
     }
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Form1->Memo1, static_cast<Qt::Key>(key), modifiers);
+        QTest::keyClick(TextEdit(), static_cast<Qt::Key>(key), modifiers);
     }
     // The text, the widget's selection (anchor, position) and the caret.
     struct State {
@@ -46,32 +46,32 @@ protected:
     };
     static State Now() {
         ExpectMirrorInStep();
-        const QTextCursor cursor = Form1->Memo1->textCursor();
+        const QTextCursor cursor = TextEdit()->textCursor();
         // The area's caret is the selection's lower end.
-        EXPECT_EQ(Form1->Area().SelStart(),
-                  page_lines::OffsetOf(Form1->Area(), Form1->Area().Mirror().AllLines().empty()
-                                                          ? Caret{0, 0}
-                                                          : page_lines::CaretOf(Form1->Area())));
-        return {Form1->Area().Mirror().AllLines(), cursor.anchor(), cursor.position()};
+        EXPECT_EQ(Area().SelStart(),
+                  page_lines::OffsetOf(Area(), Area().Mirror().AllLines().empty()
+                                                   ? Caret{0, 0}
+                                                   : page_lines::CaretOf(Area())));
+        return {Area().Mirror().AllLines(), cursor.anchor(), cursor.position()};
     }
     static void Select(int anchor, int position) {
-        QTextCursor cursor = Form1->Memo1->textCursor();
+        QTextCursor cursor = TextEdit()->textCursor();
         cursor.setPosition(anchor);
         cursor.setPosition(position, QTextCursor::KeepAnchor);
-        Form1->Memo1->setTextCursor(cursor);
+        TextEdit()->setTextCursor(cursor);
     }
     static void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     static void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     static void Commit(const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
-        QApplication::sendEvent(Form1->Memo1, &event);
+        QApplication::sendEvent(TextEdit(), &event);
     }
 
     static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().Mirror().AllLines(), lines);
         ExpectMirrorInStep();
-        EXPECT_EQ(page_lines::CaretOf(Form1->Area()), caret);
+        EXPECT_EQ(page_lines::CaretOf(Area()), caret);
     }
     // Opens a real file through "Otwórz" (the dialog answered by the double).
     void OpenFile(const std::string& bytes) {
@@ -82,9 +82,9 @@ protected:
         file.close();
         dialogs.fileNames.push_back(path);
         dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));  // if asked: discard
-        Form1->Otwrz1->trigger();
+        MenuAction("openTextAction")->trigger();
         dialogs.unsavedWorkAnswers.clear();
-        ASSERT_EQ(Form1->CurrentFileName, path);
+        ASSERT_EQ(Document().CurrentFileName(), path);
     }
 
     QTemporaryDir dir;
@@ -121,10 +121,10 @@ TEST_F(TypingKeys, OpenedFileEndsWhereTheFileEnds) {
         ExpectTextAndCaret(row.opened, {0, 0});
         Key(Qt::Key_End, Qt::ControlModifier);
         ExpectTextAndCaret(row.opened, row.end);
-        EXPECT_EQ(Form1->StatusPanel->text(), QStringLiteral("Strona 0/0, kolumna: %1 (%2)")
-                                                  .arg(row.end.column)
-                                                  .arg(Form1->CurrentFileName));
-        Type(Form1->Memo1, QStringLiteral("x"));
+        EXPECT_EQ(Part<QLabel>("statusText")->text(), QStringLiteral("Strona 0/0, kolumna: %1 (%2)")
+                                                          .arg(row.end.column)
+                                                          .arg(Document().CurrentFileName()));
+        Type(TextEdit(), QStringLiteral("x"));
         ExpectTextAndCaret(row.typed, {row.end.line, row.end.column + 1});
     }
 }
@@ -153,18 +153,18 @@ TEST_F(TypingKeys, EnterWithModifiers) {
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << "key " << row.key << " modifiers " << row.modifiers);
         OpenText(before, {1, 22});
-        Form1->LastCaretPage = 7;  // the handler sets it
+        Document().SetLastCaretPage(7);  // the handler sets it
         Key(row.key, row.modifiers);
         if (row.isEnter) {
             ExpectTextAndCaret(broken, {3, 0});
-            EXPECT_EQ(Form1->LastCaretPage, 0);
+            EXPECT_EQ(Document().LastCaretPage(), 0);
         } else {
             ExpectTextAndCaret(before, {1, 22});
-            EXPECT_EQ(Form1->LastCaretPage, 7);
+            EXPECT_EQ(Document().LastCaretPage(), 7);
         }
 
         // With no text open the handler answers each Enter with the warning.
-        Form1->CurrentFileName.clear();
+        Document().SetCurrentFileName(QString());
         dialogs.shown.clear();
         Key(row.key, row.modifiers);
         EXPECT_EQ(dialogs.Texts(QStringLiteral("message")).size(), row.isEnter ? 1 : 0);
@@ -197,7 +197,7 @@ TEST_F(TypingKeys, UndoAndRedoTakeOneKeyAtATime) {
     const QString typed = QStringLiteral(" ma kota\rxy\b z");
     std::vector<State> states = {Now()};
     for (QChar c : typed) {
-        Type(Form1->Memo1, QString(c));
+        Type(TextEdit(), QString(c));
         states.push_back(Now());
     }
     // The wrap, the new page and its separator happened on the way.
@@ -259,24 +259,24 @@ TEST_F(TypingKeys, DeletionKeysAreOneStepEach) {
 // is a step of its own.
 TEST_F(TypingKeys, ToolButtonAndKeyAreSeparateSteps) {
     OpenText({"t", "l1", ""}, {2, 0});
-    Form1->SpeedButton4->click();  // "Kasuj tekst"
+    ToolButton("clearTextButton")->click();  // "Kasuj tekst"
     ExpectTextAndCaret({"t", ""}, {1, 0});
-    Type(Form1->Memo1, QStringLiteral("a"));
+    Type(TextEdit(), QStringLiteral("a"));
     ExpectTextAndCaret({"t", "a"}, {1, 1});
     Undo();
     ExpectTextAndCaret({"t", ""}, {1, 0});
     Undo();
-    EXPECT_EQ(Form1->Area().Mirror().AllLines(), Lines({"t", "l1", ""}));
+    EXPECT_EQ(Area().Mirror().AllLines(), Lines({"t", "l1", ""}));
 }
 
 // Nothing from before a file was opened can be undone.
 TEST_F(TypingKeys, OpeningAFileStartsANewHistory) {
     OpenText({"t", ""}, {1, 0});
-    Type(Form1->Memo1, QStringLiteral("abc"));
+    Type(TextEdit(), QStringLiteral("abc"));
     OpenFile("nowy\r\ntekst");
     Undo();
     ExpectTextAndCaret({"nowy", "tekst"}, {0, 0});
-    Type(Form1->Memo1, QStringLiteral("x"));
+    Type(TextEdit(), QStringLiteral("x"));
     Undo();
     ExpectTextAndCaret({"nowy", "tekst"}, {0, 0});
     Undo();
@@ -288,15 +288,16 @@ TEST_F(TypingKeys, OpeningAFileStartsANewHistory) {
 // refreshed once the commit is in.
 TEST_F(TypingKeys, CommittedTextGoesThroughTheKeyHandler) {
     OpenText({"t", "aaaa bbbb cccc dddd ee"}, {1, 22});
-    Form1->StatusPanel->clear();
+    Part<QLabel>("statusText")->clear();
     Commit(QStringLiteral("żó"));
     ExpectTextAndCaret({"t", "aaaa bbbb cccc dddd", "ee\xBF\xF3", ""}, {2, 4});
-    EXPECT_EQ(Form1->StatusPanel->text(), QStringLiteral("Strona 0/0, kolumna: 4 (00001.txt)"));
+    EXPECT_EQ(Part<QLabel>("statusText")->text(),
+              QStringLiteral("Strona 0/0, kolumna: 4 (00001.txt)"));
     Undo();
     ExpectTextAndCaret({"t", "aaaa bbbb cccc dddd", "ee\xBF", ""}, {2, 3});
 
     // With no text open: the warning once for each character.
-    Form1->CurrentFileName.clear();
+    Document().SetCurrentFileName(QString());
     Commit(QStringLiteral("ą€x"));
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList({kNoTextWarning, kNoTextWarning, kNoTextWarning}));

@@ -28,17 +28,17 @@ protected:
     // "Otwórz" through its dialog, leaving the text before without saving.
     void OpenSaved(const QString& name, const std::string& bytes) {
         WriteBytes(Path(name), bytes);
-        if (Form1->TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
+        if (Document().TextIsUnsaved()) dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         dialogs.fileNames.push_back(Path(name));
-        Form1->Otwrz1->trigger();
-        ASSERT_EQ(Form1->CurrentFileName, Path(name));
+        MenuAction("openTextAction")->trigger();
+        ASSERT_EQ(Document().CurrentFileName(), Path(name));
     }
     // An opened text with "abc" typed at its end.
     void TypeIntoOpenedText() {
         OpenSaved(QStringLiteral("00012.txt"), kBlock0 + "Ala\r\n");
-        Form1->Area().SetSelStart(Form1->Area().LineIndex(1));
-        Type(Form1->Memo1, QStringLiteral("abc"));
-        ASSERT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
+        Area().SetSelStart(Area().LineIndex(1));
+        Type(TextEdit(), QStringLiteral("abc"));
+        ASSERT_EQ(Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
     }
     QStringList Kinds() const {
         QStringList kinds;
@@ -52,47 +52,47 @@ protected:
 // Only the text itself counts: an edit undone by hand is no change, and
 // only an open or a save that succeeds takes the text as saved.
 TEST_F(UnsavedWork, TheTextDecides) {
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "at start";
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "at start";
     // No text open: the key is refused and the timer keeps the area empty.
-    Type(Form1->Memo1, QStringLiteral("x"));
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "no text open";
+    Type(TextEdit(), QStringLiteral("x"));
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "no text open";
     dialogs.shown.clear();
 
     TypeIntoOpenedText();
-    EXPECT_TRUE(Form1->TextIsUnsaved()) << "typed";
-    Type(Form1->Memo1, QStringLiteral("\b\b\b"));
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "typed and backspaced away";
-    Type(Form1->Memo1, QStringLiteral("d"));
-    QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "typed and undone";
-    Type(Form1->Memo1, QStringLiteral("d"));
+    EXPECT_TRUE(Document().TextIsUnsaved()) << "typed";
+    Type(TextEdit(), QStringLiteral("\b\b\b"));
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "typed and backspaced away";
+    Type(TextEdit(), QStringLiteral("d"));
+    QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "typed and undone";
+    Type(TextEdit(), QStringLiteral("d"));
 
     dialogs.fileNames.push_back(QString());  // the save dialog cancelled
-    Form1->Zapisz1->trigger();
-    EXPECT_TRUE(Form1->TextIsUnsaved()) << "save cancelled";
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_TRUE(Document().TextIsUnsaved()) << "save cancelled";
     dialogs.fileNames.push_back(Path(QStringLiteral("brak/00012.txt")));
-    Form1->Zapisz1->trigger();
-    EXPECT_TRUE(Form1->TextIsUnsaved()) << "save failed";
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_TRUE(Document().TextIsUnsaved()) << "save failed";
     dialogs.fileNames.push_back(Path(QStringLiteral("kopia.txt")));
-    Form1->Zapisz1->trigger();
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "saved";
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "saved";
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               (QStringList{QStringLiteral("Wystapił błąd zapisu."),
                            QStringLiteral("Plik został zapisany we wskazanej lokalizacji.")}));
     // The empty line behind a final line break is part of the saved text.
-    Type(Form1->Memo1, QStringLiteral("\r"));
-    ASSERT_EQ(Form1->Area().Mirror().AllLines().back(), "");
-    EXPECT_TRUE(Form1->TextIsUnsaved()) << "Enter typed";
+    Type(TextEdit(), QStringLiteral("\r"));
+    ASSERT_EQ(Area().Mirror().AllLines().back(), "");
+    EXPECT_TRUE(Document().TextIsUnsaved()) << "Enter typed";
     dialogs.fileNames.push_back(Path(QStringLiteral("kopia.txt")));
-    Form1->Zapisz1->trigger();
-    EXPECT_FALSE(Form1->TextIsUnsaved()) << "saved with a final line break";
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_FALSE(Document().TextIsUnsaved()) << "saved with a final line break";
 
     // A new text appends its first line, never asks, and is unsaved.
-    ShowSecondaryWindow(NewDocumentForm);
-    Type(NewDocumentForm->Edit1, QStringLiteral("7"));
-    QTest::mouseClick(NewDocumentForm->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(Form1->CurrentFileName, QStringLiteral("00007.txt"));
-    EXPECT_TRUE(Form1->TextIsUnsaved()) << "new text";
+    NewTextWindow()->showAndRaise();
+    Type(NewTextNumber(), QStringLiteral("7"));
+    QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00007.txt"));
+    EXPECT_TRUE(Document().TextIsUnsaved()) << "new text";
     EXPECT_FALSE(Kinds().contains(QStringLiteral("unsaved")));
 }
 
@@ -101,8 +101,8 @@ TEST_F(UnsavedWork, TheTextDecides) {
 // window manager.
 TEST_F(UnsavedWork, LeavingAsks) {
     const std::vector<std::pair<const char*, std::function<void()>>> routes = {
-        {"Wyjdź", [] { Form1->Wyjd1->trigger(); }},
-        {"close box", [] { Form1->windowHandle()->close(); }},
+        {"Wyjdź", [] { MenuAction("quitAction")->trigger(); }},
+        {"close box", [] { Window()->windowHandle()->close(); }},
     };
     const struct {
         const char* name;
@@ -128,7 +128,7 @@ TEST_F(UnsavedWork, LeavingAsks) {
     for (const auto& [route, leave] : routes) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(route) + ", " + row.name);
-            Form1->show();
+            Window()->show();
             TypeIntoOpenedText();
             dialogs.shown.clear();
             dialogs.unsavedWorkAnswers.push_back(row.answer);
@@ -139,8 +139,8 @@ TEST_F(UnsavedWork, LeavingAsks) {
             leave();
             QApplication::processEvents();
             EXPECT_EQ(Kinds(), row.kinds);
-            EXPECT_EQ(Form1->isVisible(), !row.leaves);
-            EXPECT_EQ(Form1->Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
+            EXPECT_EQ(Window()->isVisible(), !row.leaves);
+            EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
             if (row.saveName == QStringLiteral("out.txt")) {
                 EXPECT_EQ(ReadBytes(Path(row.saveName)), kBlock0 + "Ala\r\nabc\r\n");
                 QFile::remove(Path(row.saveName));
@@ -150,13 +150,13 @@ TEST_F(UnsavedWork, LeavingAsks) {
 }
 
 TEST_F(UnsavedWork, SavedTextLeavesAtOnce) {
-    for (const auto& leave : {std::function<void()>([] { Form1->Wyjd1->trigger(); }),
-                              std::function<void()>([] { Form1->windowHandle()->close(); })}) {
-        Form1->show();
+    for (const auto& leave : {std::function<void()>([] { MenuAction("quitAction")->trigger(); }),
+                              std::function<void()>([] { Window()->windowHandle()->close(); })}) {
+        Window()->show();
         OpenSaved(QStringLiteral("a.txt"), "Ala\r\n");
         dialogs.shown.clear();
         leave();
-        EXPECT_FALSE(Form1->isVisible());
+        EXPECT_FALSE(Window()->isVisible());
         EXPECT_TRUE(dialogs.shown.empty());
     }
 }
@@ -197,10 +197,10 @@ TEST_F(UnsavedWork, OpenAsksFirst) {
         dialogs.shown.clear();
         dialogs.unsavedWorkAnswers.push_back(row.answer);
         for (const QString& name : row.fileNames) dialogs.fileNames.push_back(name);
-        QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(ToolButton("openTextButton"), Qt::LeftButton);
         EXPECT_EQ(Kinds(), row.kinds);
-        EXPECT_EQ(Form1->Area().Mirror().AllLines(), row.lines);
-        EXPECT_EQ(Form1->TextIsUnsaved(), row.lines.front() == "Ala");
+        EXPECT_EQ(Area().Mirror().AllLines(), row.lines);
+        EXPECT_EQ(Document().TextIsUnsaved(), row.lines.front() == "Ala");
         ExpectMirrorInStep();
         dialogs.fileNames.clear();
     }
@@ -214,19 +214,19 @@ TEST_F(UnsavedWork, SessionEnd) {
     TypeIntoOpenedText();
     dialogs.shown.clear();
     dialogs.unsavedWorkAnswers.push_back(QStringLiteral("cancel"));
-    EXPECT_FALSE(Form1->MayEndSession(true));
+    EXPECT_FALSE(Document().MayEndSession(true));
     dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
-    EXPECT_TRUE(Form1->MayEndSession(true));
+    EXPECT_TRUE(Document().MayEndSession(true));
     EXPECT_EQ(Kinds(), (QStringList{"unsaved", "unsaved"}));
-    EXPECT_TRUE(Form1->MayLeaveText());
-    Type(Form1->Memo1, QStringLiteral("d"));
-    EXPECT_FALSE(Form1->MayLeaveText());  // asked again, answered Anuluj
+    EXPECT_TRUE(Document().MayLeaveText());
+    Type(TextEdit(), QStringLiteral("d"));
+    EXPECT_FALSE(Document().MayLeaveText());  // asked again, answered Anuluj
     EXPECT_EQ(Kinds().size(), 3);
 
     dialogs.shown.clear();
-    EXPECT_TRUE(Form1->MayEndSession(false));
-    Form1->close();
-    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_TRUE(Document().MayEndSession(false));
+    Window()->close();
+    EXPECT_FALSE(Window()->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -259,7 +259,7 @@ TEST_F(UnsavedWork, TheRealQuestion) {
             yes = box->button(QMessageBox::Yes);
             row.answer(box);
         });
-        EXPECT_EQ(Dialogs().AskToSaveUnsavedWork(Form1), row.expected);
+        EXPECT_EQ(Dialogs().AskToSaveUnsavedWork(Window()), row.expected);
         EXPECT_EQ(caption, QStringLiteral("Palvero"));
         EXPECT_EQ(text, QStringLiteral("Tekst nie został zapisany. Zapisać zmiany?"));
         EXPECT_EQ(icon, QMessageBox::Question);

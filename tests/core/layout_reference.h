@@ -10,7 +10,6 @@
 namespace reference {
 
 inline void PlaceCaretBehind(palvero::EditingArea& area, int line) {
-    area.SetFocus();
     area.SetSelStart(area.LineIndex(line) + static_cast<int>(area.Strings(line).size()));
 }
 
@@ -53,7 +52,6 @@ inline void RepairFormatting(palvero::EditingArea& area, bool& repairInProgress)
     reference::LayoutPages(area);
     repairInProgress = false;
     const int n = area.Count();
-    area.SetFocus();
     area.SetSelStart(n == 0 ? 0
                             : area.LineIndex(n - 1) + static_cast<int>(area.Strings(n - 1).size()));
 }

@@ -8,6 +8,7 @@
 
 #include "import_reference.h"
 #include "memory_editing_area.h"
+#include "page_file_bytes.h"
 #include "page_geometry.h"
 #include "page_text_file.h"
 #include "text_file_loader.h"
@@ -191,7 +192,7 @@ TEST(PageHeaderImport, SavedLaidOutTextsOpenUnchanged) {
         lines.emplace_back();
         palvero::MemoryEditingArea saved;
         saved.SetAllLines(lines);
-        palvero::MemoryEditingArea opened = Loaded(palvero::PageTextFileBytes(saved));
+        palvero::MemoryEditingArea opened = Loaded(PageTextFileBytes(saved));
         palvero::ImportPageHeaders(opened);
         ASSERT_EQ(opened.AllLines(), lines) << "round " << round;
     }

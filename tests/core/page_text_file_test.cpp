@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memory_editing_area.h"
+#include "page_file_bytes.h"
 #include "page_geometry.h"
 #include "page_layout.h"
 
@@ -77,19 +78,19 @@ TEST(PageTextFile, BytesOfLaidOutTexts) {
     };
     for (const Row& row : rows) {
         const std::vector<std::string> lines = LaidOut(row.count);
-        EXPECT_EQ(palvero::PageTextFileBytes(lines), row.expected) << row.count << " lines";
+        EXPECT_EQ(PageTextFileBytes(lines), row.expected) << row.count << " lines";
         // Whether or not the text ends with a line break, only counted lines count.
         for (bool finalBreak : {false, true}) {
-            EXPECT_EQ(palvero::PageTextFileBytes(AreaOf(lines, finalBreak)), row.expected)
+            EXPECT_EQ(PageTextFileBytes(AreaOf(lines, finalBreak)), row.expected)
                 << row.count << " lines, final break " << finalBreak;
         }
     }
-    EXPECT_EQ(palvero::PageTextFileBytes(std::vector<std::string>{}).size(), 66u);
+    EXPECT_EQ(PageTextFileBytes(std::vector<std::string>{}).size(), 66u);
 }
 
 TEST(PageTextFile, LineCountAndLineEnds) {
     for (int count = 0; count <= 40; ++count) {
-        const std::string bytes = palvero::PageTextFileBytes(LaidOut(count));
+        const std::string bytes = PageTextFileBytes(LaidOut(count));
         EXPECT_EQ(LinesIn(bytes), count + 3 + 2 * (count / 9)) << count;
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << count;
@@ -113,13 +114,13 @@ TEST(PageTextFile, LinesAreWrittenAsTheyAre) {
     const std::string expected = Block("000") + FileLines(0, 2) + "\r\n" +
                                  "z\xB3oty \xB9 bardzo d\xB3ugi wiersz\r\n" + FileLines(5, 7) +
                                  Block("001") + "a\rb\r\n" + FileLines(10, 10);
-    EXPECT_EQ(palvero::PageTextFileBytes(lines), expected);
-    EXPECT_EQ(palvero::PageTextFileBytes(AreaOf(lines, true)), expected);
+    EXPECT_EQ(PageTextFileBytes(lines), expected);
+    EXPECT_EQ(PageTextFileBytes(AreaOf(lines, true)), expected);
 }
 
 TEST(PageTextFile, BlockNumbersOfLongTexts) {
     const std::vector<std::string> lines = LaidOut(11106);
-    const std::string bytes = palvero::PageTextFileBytes(lines);
+    const std::string bytes = PageTextFileBytes(lines);
     // The header line of each block in order: the k-th is the one written in
     // place of line 9k - 1.
     std::vector<std::string> headers;
@@ -192,7 +193,7 @@ TEST(PageTextFile, WrittenInPieces) {
             ++pieces;
             return true;
         }));
-        EXPECT_EQ(joined, palvero::PageTextFileBytes(lines)) << count;
+        EXPECT_EQ(joined, PageTextFileBytes(lines)) << count;
         if (count == 200000) {
             EXPECT_GT(pieces, 1);
         }

@@ -1,0 +1,114 @@
+#pragma once
+
+// The open text, apart from any window: what the editing area holds, its
+// name, what was last saved, and the operations on it (new, open, save, the
+// question before unsaved work is left, the page editor's typing hook). The
+// windows follow its signals and show what it says.
+//
+// The recovery copy of the text, once there is one, belongs here too: it
+// follows the same edits the unsaved-work question looks at.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "text_fingerprint.h"
+
+class QPlainTextEdit;
+class QWidget;
+class WidgetEditingArea;
+
+class PageDocument : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        QString currentFileName READ CurrentFileName WRITE SetCurrentFileName NOTIFY nameChanged)
+public:
+    // Keeps its lines in step with `editor`; its questions and messages are
+    // asked over `window`.
+    PageDocument(QPlainTextEdit* editor, QWidget* window);
+    ~PageDocument() override;
+
+    WidgetEditingArea& Area() { return *area_; }
+    const WidgetEditingArea& Area() const { return *area_; }
+
+    // The name of the open text; empty while no text is open.
+    const QString& CurrentFileName() const { return currentFileName_; }
+    void SetCurrentFileName(const QString& name);
+    bool IsTextOpen() const { return !currentFileName_.isEmpty(); }
+
+    // Page geometry of the caret and the text.
+    int LastPageIndex() const;
+    int CaretPage() const;
+    int CaretColumn() const;
+    // "Strona 1/2, kolumna: 5 (00012.txt)" for the status line.
+    QString StatusLine() const;
+
+    // The caret page at the end of the last accepted key press.
+    int LastCaretPage() const { return lastCaretPage_; }
+    void SetLastCaretPage(int page) { lastCaretPage_ = page; }
+    // True while RepairFormatting runs.
+    bool RepairInProgress() const { return repairInProgress_; }
+
+    // The typing hook: runs before every key that yields a character (Enter
+    // and Backspace too); `applyKey` applies the key where this leaves the
+    // caret, as one undo step with the layout changes.
+    void TypeKey(const std::function<void()>& applyKey);
+
+    // Page editor.
+    void LayoutPages();
+    void RepairFormatting();
+    void ClearText();
+
+    // "Nowy tekst" with the number as typed: names the text after it and adds
+    // its first line behind whatever the area holds.
+    void NewText(const QString& typedNumber);
+    // "Zapisz": tells whether it wrote the file.
+    bool SaveText();
+    // "Otwórz": asks before unsaved work is left, then shows the open dialog.
+    void OpenText();
+    // Opens the file as "Otwórz" does once its dialog has given the name;
+    // tells whether it did.
+    bool OpenTextFile(const QString& path);
+    // A dropped file: asks before unsaved work is left, then opens it.
+    void OpenDroppedFile(const QString& path);
+
+    // Unsaved work. The text is unsaved while the editing area differs from
+    // what it held at start, after the last open or after the last save.
+    bool TextIsUnsaved() const;
+    // Asks before unsaved work is left (Tak saves first); true when the
+    // program may go on to leave the text.
+    bool MayLeaveText();
+    // The desktop session is ending. Without leave to ask, the program ends
+    // as it would have without a question. True unless the operator keeps
+    // the text.
+    bool MayEndSession(bool interactionAllowed);
+
+signals:
+    // The open text's name changed (a new text, an open).
+    void nameChanged(const QString& name);
+    // The typing hook found the caret on `page` (before the key goes in).
+    void caretMoved(int page);
+    // A file replaced the text (opened, or opened from a drop).
+    void textOpened();
+    // The text was written to a file.
+    void textSaved(const QString& path);
+
+private:
+    void RecordSavedText();
+    void RecordSavedText(const palvero::TextFingerprint& saved);
+    // While no text is open the area stays empty: the operator's edits are
+    // taken away again once they are in.
+    void EmptyWhileNoTextIsOpen();
+
+    QWidget* window_;
+    WidgetEditingArea* area_;
+    QString currentFileName_;
+    int lastCaretPage_ = 0;
+    bool repairInProgress_ = false;
+    bool emptyingQueued_ = false;
+    palvero::TextFingerprint savedText_;
+    // Leaving this very text was already agreed while the session ended, so
+    // closing the window afterwards does not ask again.
+    std::optional<palvero::TextFingerprint> leaveAgreedFor_;
+};

@@ -1,0 +1,316 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "about_dialog.h"
+#include "error_display.h"
+#include "file_drop.h"
+#include "new_text_dialog.h"
+#include "page_document.h"
+#include "page_geometry.h"
+#include "page_text_edit.h"
+#include "set_window.h"
+#include "spelling_marks.h"
+#include "text_fit.h"
+#include "window_fonts.h"
+
+namespace {
+
+// The designed width of the client area at 96 dpi; the frame is the window manager's.
+constexpr int kDesignedWidth = 593;
+constexpr int kStatusBarHeight = 19;
+
+QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& geometry,
+                    const QColor& colour) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+void MakeWhiteLabel(QLabel* label) {
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Palvero"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/palvero.svg")));
+    setFont(WindowFont());
+    createActions();
+    createWidgets();
+    createMenu();
+    fitToScreen();
+    // The tool buttons show only their pictures; the texts they carry are
+    // their actions' and are not shown.
+    FitTexts(this, {newTextButton_, openTextButton_, saveTextButton_, clearTextButton_,
+                    repairLayoutButton_});
+
+    document_ = new PageDocument(textEdit_, this);
+    new SpellingMarks(textEdit_);  // owned by the editing widget
+    textEdit_->onKeyPress = [this](const std::function<void()>& applyKey) {
+        document_->TypeKey(applyKey);
+    };
+    textEdit_->onKeyUp = [this] { updateStatusLine(); };
+    textEdit_->onMouseUp = [this] { updateStatusLine(); };
+    connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
+
+    FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
+    connect(drops, &FileDropFilter::fileDropped, this,
+            [this](const QString& path) { RunHandler([&] { document_->OpenDroppedFile(path); }); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData,
+            Qt::DirectConnection);
+
+    // The secondary windows, hidden until asked for; each lies above this one.
+    newTextDialog_ = new NewTextDialog(this);
+    connect(newTextDialog_, &NewTextDialog::numberGiven, this, [this](const QString& number) {
+        RunHandler([&] {
+            document_->NewText(number);
+            // The operator goes on typing the text just started.
+            activateWindow();
+            textEdit_->setFocus();
+        });
+    });
+    aboutDialog_ = new AboutDialog(this);
+    setWindow_ = new SetWindow(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createActions() {
+    // Each command once, with its texts and keys; a tool button shows the
+    // same action as its menu item.
+    const auto make = [this](const char* name, const QString& text, void (MainWindow::*slot)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                [this, slot] { RunHandler([&] { (this->*slot)(); }); });
+        return action;
+    };
+    const auto picture = [](QAction* action, const QString& hint, const QString& icon) {
+        action->setToolTip(hint);
+        action->setIcon(QIcon(icon));
+        // The menu shows texts only.
+        action->setIconVisibleInMenu(false);
+    };
+    newTextAction_ = make("newTextAction", QStringLiteral("&Tekst"), &MainWindow::newText);
+    picture(newTextAction_, QStringLiteral("Nowy tekst"), QStringLiteral(":/icons/new-text.svg"));
+    newSetAction_ = make("newSetAction", QStringLiteral("&Zestaw"), &MainWindow::newSet);
+    openTextAction_ = make("openTextAction", QStringLiteral("&Otwórz"), &MainWindow::openText);
+    openTextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    picture(openTextAction_, QStringLiteral("Otwórz tekst"),
+            QStringLiteral(":/icons/open-text.svg"));
+    saveTextAction_ = make("saveTextAction", QStringLiteral("&Zapisz"), &MainWindow::saveText);
+    saveTextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    picture(saveTextAction_, QStringLiteral("Zapisz tekst"),
+            QStringLiteral(":/icons/save-text.svg"));
+    clearTextAction_ =
+        make("clearTextAction", QStringLiteral("Kasuj tekst"), &MainWindow::clearText);
+    picture(clearTextAction_, QStringLiteral("Kasuj tekst"),
+            QStringLiteral(":/icons/clear-text.svg"));
+    repairLayoutAction_ = make("repairLayoutAction", QStringLiteral("Napraw formatowanie"),
+                               &MainWindow::repairLayout);
+    picture(repairLayoutAction_, QStringLiteral("Napraw formatowanie"),
+            QStringLiteral(":/icons/repair-layout.svg"));
+    // Closing asks first when the text is unsaved (closeEvent).
+    quitAction_ = new QAction(QStringLiteral("&Wyjdź"), this);
+    quitAction_->setObjectName(QStringLiteral("quitAction"));
+    connect(quitAction_, &QAction::triggered, this, &QWidget::close);
+    aboutAction_ = make("aboutAction", QStringLiteral("&O programie..."), &MainWindow::showAbout);
+}
+
+QToolButton* MainWindow::createToolButton(int left, QAction* action) {
+    auto* button = new QToolButton(client_);
+    button->setDefaultAction(action);
+    button->setObjectName(
+        action->objectName().replace(QStringLiteral("Action"), QStringLiteral("Button")));
+    button->setGeometry(left, 0, 40, 40);
+    button->setIconSize(QSize(32, 32));
+    button->setAutoRaise(true);
+    button->setAccessibleName(action->toolTip());
+    // A click leaves the focus in the editing area, as a speed button does;
+    // Tab still reaches the button, so clearing and repairing, which have no
+    // menu item, work from the keyboard too.
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void MainWindow::createWidgets() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+
+    // Drawn on the window surface, below every windowed control.
+    toolStrip_ = new QLabel(client_);
+    toolStrip_->setObjectName(QStringLiteral("toolStrip"));
+    toolStrip_->setGeometry(0, 40, 592, 24);
+    MakeWhiteLabel(toolStrip_);
+    newTextButton_ = createToolButton(0, newTextAction_);
+    openTextButton_ = createToolButton(56, openTextAction_);
+    saveTextButton_ = createToolButton(96, saveTextAction_);
+    clearTextButton_ = createToolButton(152, clearTextAction_);
+    repairLayoutButton_ = createToolButton(208, repairLayoutAction_);
+
+    pageArea_ = CreatePanel(client_, "pageArea", QRect(0, 64, 593, 457), Qt::white);
+
+    textEdit_ = new PageTextEdit(client_);
+    textEdit_->setObjectName(QStringLiteral("textEdit"));
+    textEdit_->setGeometry(16, 96, 561, 409);
+    textEdit_->setFont(EditingAreaFont());
+
+    // The right guide line marks the real right edge of 20 characters.
+    const QFontMetrics metrics(EditingAreaFont());
+    const int textLeft = textEdit_->x() + static_cast<int>(textEdit_->document()->documentMargin());
+    const int rightEdge = textLeft + metrics.horizontalAdvance(QString(palvero::PageWidth, u'm'));
+    rightEdge_ = CreatePanel(client_, "rightEdge", QRect(rightEdge, 99, 1, 385), Qt::black);
+    rightEdge_->setAccessibleName(QStringLiteral("Prawa krawędź wiersza"));
+
+    ruler_ = new QLabel(QString(palvero::PageWidth, u'-'), client_);
+    ruler_->setObjectName(QStringLiteral("ruler"));
+    ruler_->setGeometry(8, 56, 249, 41);
+    ruler_->setFont(EditingAreaFont());
+    ruler_->setAlignment(Qt::AlignCenter);
+    MakeWhiteLabel(ruler_);
+    // The label's text is what a screen reader reads; the role word only describes it.
+    ruler_->setAccessibleDescription(QStringLiteral("Linijka"));
+
+    leftEdge_ = CreatePanel(client_, "leftEdge", QRect(14, 100, 1, 385), Qt::black);
+    leftEdge_->setAccessibleName(QStringLiteral("Lewa krawędź wiersza"));
+
+    pageCaption_ = new QLabel(QStringLiteral("Strona tytułowa (nie będzie wyświetlana)"), client_);
+    pageCaption_->setObjectName(QStringLiteral("pageCaption"));
+    pageCaption_->setGeometry(272, 64, 281, 33);
+    pageCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont captionFont = WindowFont();
+    captionFont.setPixelSize(13);
+    captionFont.setBold(true);
+    pageCaption_->setFont(captionFont);
+    MakeWhiteLabel(pageCaption_);
+    QPalette captionPalette = pageCaption_->palette();
+    captionPalette.setColor(QPalette::WindowText, Qt::red);
+    pageCaption_->setPalette(captionPalette);
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setFixedHeight(kStatusBarHeight);
+    statusText_ = new QLabel(statusBar);
+    statusText_->setObjectName(QStringLiteral("statusText"));
+    statusText_->setFixedWidth(200);
+    statusText_->setAccessibleDescription(QStringLiteral("Wiersz stanu"));
+    statusBar->addWidget(statusText_);
+    setStatusBar(statusBar);
+
+    textEdit_->setFocus();
+}
+
+void MainWindow::createMenu() {
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    QMenu* newMenu = fileMenu->addMenu(QStringLiteral("&Nowy"));
+    newMenu->addAction(newTextAction_);
+    newMenu->addAction(newSetAction_);
+    fileMenu->addAction(openTextAction_);
+    fileMenu->addAction(saveTextAction_);
+    fileMenu->addAction(quitAction_);
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
+    helpMenu->addAction(aboutAction_);
+}
+
+void MainWindow::fitToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 768;
+    // The window is 80 pixels shorter than the screen. Its client area is
+    // what lies below the menu bar; the window manager's frame is its own.
+    const int windowHeight = screenHeight - 80;
+    const int clientHeight = windowHeight - menuBar()->sizeHint().height();
+    const int textHeight = clientHeight - 135;
+    textEdit_->resize(textEdit_->width(), textHeight);
+    pageArea_->resize(pageArea_->width(), clientHeight - kStatusBarHeight - 40 - 24);
+    rightEdge_->resize(1, textHeight);
+    leftEdge_->resize(1, textHeight);
+    resize(kDesignedWidth, windowHeight);
+    // Later widgets lie above earlier ones.
+    pageArea_->raise();
+    textEdit_->raise();
+    rightEdge_->raise();
+    ruler_->raise();
+    leftEdge_->raise();
+    pageCaption_->raise();
+}
+
+void MainWindow::updateStatusLine() {
+    statusText_->setText(document_->StatusLine());
+    showCaretPage(document_->CaretPage());
+}
+
+void MainWindow::showCaretPage(int page) {
+    pageCaption_->setText(QString::fromUtf8(palvero::PageCaptionText(page)));
+}
+
+void MainWindow::newText() {
+    newTextDialog_->showAndRaise();
+}
+
+void MainWindow::newSet() {
+    setWindow_->showAndRaise();
+}
+
+void MainWindow::showAbout() {
+    aboutDialog_->showAndRaise();
+}
+
+void MainWindow::openText() {
+    document_->OpenText();
+}
+
+void MainWindow::saveText() {
+    document_->SaveText();
+}
+
+void MainWindow::clearText() {
+    document_->ClearText();
+}
+
+void MainWindow::repairLayout() {
+    document_->RepairFormatting();
+    // The operator goes on typing behind the repaired text.
+    textEdit_->setFocus();
+}
+
+void MainWindow::openFileAtStart(const QString& path) {
+    // Queued behind the showing of the window, so that an error box has the
+    // window behind it and the program goes on with it afterwards.
+    QTimer::singleShot(0, this,
+                       [this, path] { RunHandler([&] { document_->OpenTextFile(path); }); });
+}
+
+void MainWindow::commitData(QSessionManager& manager) {
+    bool mayEnd = true;
+    RunHandler([&] { mayEnd = document_->MayEndSession(manager.allowsInteraction()); });
+    if (!mayEnd) manager.cancel();
+    manager.release();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool leave = false;
+    RunHandler([&] { leave = document_->MayLeaveText(); });
+    event->setAccepted(leave);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+
+class AboutDialog;
+class NewTextDialog;
+class PageDocument;
+class PageTextEdit;
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QSessionManager;
+class QToolButton;
+class SetWindow;
+
+// The main window: tool buttons, menu, the white page area with the editing
+// widget, ruler, guide lines and page caption, and the status line. It is a
+// view of the open text (PageDocument): it builds the widgets, hands the
+// operator's commands and keys to the document, and shows what the document
+// says. It owns the secondary windows.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    PageDocument& document() { return *document_; }
+
+public slots:
+    void newText();
+    void newSet();
+    void openText();
+    void saveText();
+    void clearText();
+    void repairLayout();
+    void showAbout();
+    // Opens a file named at start as "Otwórz" would, once the window is shown.
+    void openFileAtStart(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createWidgets();
+    void createMenu();
+    void fitToScreen();
+    QToolButton* createToolButton(int left, QAction* action);
+    void updateStatusLine();
+    void showCaretPage(int page);
+    void commitData(QSessionManager& manager);
+
+    // Widgets, in the order they lie from back to front.
+    QWidget* client_ = nullptr;
+    QLabel* toolStrip_ = nullptr;
+    QToolButton* newTextButton_ = nullptr;
+    QToolButton* openTextButton_ = nullptr;
+    QToolButton* saveTextButton_ = nullptr;
+    QToolButton* clearTextButton_ = nullptr;
+    QToolButton* repairLayoutButton_ = nullptr;
+    QFrame* pageArea_ = nullptr;
+    PageTextEdit* textEdit_ = nullptr;
+    QFrame* rightEdge_ = nullptr;
+    QLabel* ruler_ = nullptr;
+    QFrame* leftEdge_ = nullptr;
+    QLabel* pageCaption_ = nullptr;
+    QLabel* statusText_ = nullptr;
+
+    QAction* newTextAction_ = nullptr;
+    QAction* newSetAction_ = nullptr;
+    QAction* openTextAction_ = nullptr;
+    QAction* saveTextAction_ = nullptr;
+    QAction* clearTextAction_ = nullptr;
+    QAction* repairLayoutAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+
+    PageDocument* document_ = nullptr;
+    NewTextDialog* newTextDialog_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
+    SetWindow* setWindow_ = nullptr;
+};

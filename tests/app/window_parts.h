@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "about_dialog.h"
+#include "main_window.h"
+#include "new_text_dialog.h"
+#include "page_document.h"
+#include "page_text_edit.h"
+#include "set_window.h"
+#include "widget_editing_area.h"
+
+// How the tests reach the windows: the main window the fixture made, its
+// document, and its parts by their object names, as an outside observer
+// would; the windows keep their widgets private.
+
+// The window under test; set by the fixture while it lives.
+inline MainWindow*& TestWindowSlot() {
+    static MainWindow* window = nullptr;
+    return window;
+}
+
+inline MainWindow* Window() {
+    return TestWindowSlot();
+}
+inline PageDocument& Document() {
+    return Window()->document();
+}
+inline WidgetEditingArea& Area() {
+    return Document().Area();
+}
+
+// The child of `parent` of that type and name; a missing part fails the test
+// that asked for it.
+template <typename T>
+T* PartOf(const QObject* parent, const char* name) {
+    T* part = parent->findChild<T*>(QLatin1String(name));
+    if (part == nullptr) ADD_FAILURE() << "no part named " << name;
+    return part;
+}
+template <typename T>
+T* Part(const char* name) {
+    return PartOf<T>(Window(), name);
+}
+
+inline PageTextEdit* TextEdit() {
+    return Part<PageTextEdit>("textEdit");
+}
+inline QToolButton* ToolButton(const char* name) {
+    return Part<QToolButton>(name);
+}
+inline QAction* MenuAction(const char* name) {
+    return Part<QAction>(name);
+}
+
+inline NewTextDialog* NewTextWindow() {
+    return Window()->findChild<NewTextDialog*>();
+}
+inline QLineEdit* NewTextNumber() {
+    return PartOf<QLineEdit>(NewTextWindow(), "numberField");
+}
+inline QPushButton* NewTextOk() {
+    return PartOf<QPushButton>(NewTextWindow(), "okButton");
+}
+
+inline AboutDialog* AboutWindow() {
+    return Window()->findChild<AboutDialog*>();
+}
+inline QPushButton* AboutClose() {
+    return PartOf<QPushButton>(AboutWindow(), "closeButton");
+}
+
+// "Nowy zestaw" and its fields.
+struct SetWindowParts {
+    SetWindow* window = nullptr;
+    QLineEdit* number = nullptr;
+    QLineEdit* title = nullptr;
+    QPushButton* setHeading = nullptr;
+    QLineEdit* textNumber = nullptr;
+    QLineEdit* pageCount = nullptr;
+    QPushButton* add = nullptr;
+    QLabel* chosenTexts = nullptr;
+    QPushButton* save = nullptr;
+};
+
+inline SetWindowParts SetParts() {
+    SetWindowParts parts;
+    parts.window = Window()->findChild<SetWindow*>();
+    parts.number = PartOf<QLineEdit>(parts.window, "numberField");
+    parts.title = PartOf<QLineEdit>(parts.window, "titleField");
+    parts.setHeading = PartOf<QPushButton>(parts.window, "setHeadingButton");
+    parts.textNumber = PartOf<QLineEdit>(parts.window, "textNumberField");
+    parts.pageCount = PartOf<QLineEdit>(parts.window, "pageCountField");
+    parts.add = PartOf<QPushButton>(parts.window, "addButton");
+    parts.chosenTexts = PartOf<QLabel>(parts.window, "chosenTexts");
+    parts.save = PartOf<QPushButton>(parts.window, "saveButton");
+    return parts;
+}
