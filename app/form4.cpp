@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "error.h"
 #include "error_display.h"
+#include "one_line_field.h"
 #include "text_conversion.h"
 #include "text_fit.h"
 #include "windows.h"
@@ -40,6 +41,7 @@ QLineEdit* CreateEdit(QWidget* parent, QLabel* label, const QRect& place) {
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setAccessibleName(label->text());
     label->setBuddy(edit);
+    KeepOneLine(edit);
     return edit;
 }
 

@@ -10,6 +10,7 @@
 #include "memo.h"
 #include "memo_editing_area.h"
 #include "new_text.h"
+#include "one_line_field.h"
 #include "text_conversion.h"
 #include "text_fit.h"
 #include "windows.h"
@@ -30,6 +31,7 @@ TNewDocumentForm::TNewDocumentForm(QWidget* parent) : SecondaryWindow(parent) {
     // Every entry is accepted, however long.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Label2->setBuddy(Edit1);
+    KeepOneLine(Edit1);
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setGeometry(8, 64, 257, 25);
     BitBtn1->setAutoDefault(false);
