@@ -16,21 +16,6 @@
 
 #include "real_files.h"
 
-namespace real_files {
-void PrintTo(const Entry& entry, std::ostream* out) {
-    *out << "{type " << std::oct << entry.type << " mode " << entry.mode << std::dec << " inode "
-         << entry.inode << " owner " << entry.owner << ":" << entry.group << " links "
-         << entry.links;
-    if (!entry.linkTarget.empty()) *out << " -> " << entry.linkTarget;
-    if (entry.type == S_IFREG) {
-        *out << " " << entry.bytes.size() << " bytes \"" << entry.bytes.substr(0, 24) << "\"";
-    }
-    for (const auto& [name, value] : entry.attributes)
-        *out << " " << name << "(" << value.size() << ")";
-    *out << "}";
-}
-}  // namespace real_files
-
 namespace {
 
 using palvero::ReplaceFailure;
