@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 
 #include <cstring>
@@ -234,6 +235,14 @@ const Case kCases[] = {
          ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(fd);
          path = real = "gniazdo";
+     },
+     ReplaceFailure::NotRegularFile, ReplaceMethod::Rename},
+    {"device (a null device of our own)",
+     [](std::string& path, std::string& real, std::string& skip) {
+         path = real = "urzadzenie";
+         if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+             skip = "needs root (CAP_MKNOD) to make a device node";
+         }
      },
      ReplaceFailure::NotRegularFile, ReplaceMethod::Rename},
     {"folder",
