@@ -17,26 +17,13 @@
 
 #include "resolved_path.h"
 #include "unique_fd.h"
+#include "writable_file.h"
 
 namespace palvero {
 
 namespace {
 
-// Writes every byte from the file position; errno when not. A write of
-// nothing is a full disk that did not say so.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            if (wrote == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
+// WriteAll at `offset`, which moves on with the bytes written.
 bool WriteAllAt(int fd, std::string_view bytes, off_t& offset) {
     while (!bytes.empty()) {
         const ssize_t wrote = ::pwrite(fd, bytes.data(), bytes.size(), offset);

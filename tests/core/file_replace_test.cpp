@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 
 #include <cstring>
@@ -15,21 +16,6 @@
 #include <ostream>
 
 #include "real_files.h"
-
-namespace real_files {
-void PrintTo(const Entry& entry, std::ostream* out) {
-    *out << "{type " << std::oct << entry.type << " mode " << entry.mode << std::dec << " inode "
-         << entry.inode << " owner " << entry.owner << ":" << entry.group << " links "
-         << entry.links;
-    if (!entry.linkTarget.empty()) *out << " -> " << entry.linkTarget;
-    if (entry.type == S_IFREG) {
-        *out << " " << entry.bytes.size() << " bytes \"" << entry.bytes.substr(0, 24) << "\"";
-    }
-    for (const auto& [name, value] : entry.attributes)
-        *out << " " << name << "(" << value.size() << ")";
-    *out << "}";
-}
-}  // namespace real_files
 
 namespace {
 
@@ -249,6 +235,14 @@ const Case kCases[] = {
          ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(fd);
          path = real = "gniazdo";
+     },
+     ReplaceFailure::NotRegularFile, ReplaceMethod::Rename},
+    {"device (a null device of our own)",
+     [](std::string& path, std::string& real, std::string& skip) {
+         path = real = "urzadzenie";
+         if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+             skip = "needs root (CAP_MKNOD) to make a device node";
+         }
      },
      ReplaceFailure::NotRegularFile, ReplaceMethod::Rename},
     {"folder",

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,20 @@ struct Entry {
     std::map<std::string, std::string> attributes;
     bool operator==(const Entry&) const = default;
 };
+
+// For readable failures.
+inline void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << "{type " << std::oct << entry.type << " mode " << entry.mode << std::dec << " inode "
+         << entry.inode << " owner " << entry.owner << ":" << entry.group << " links "
+         << entry.links;
+    if (!entry.linkTarget.empty()) *out << " -> " << entry.linkTarget;
+    if (entry.type == S_IFREG) {
+        *out << " " << entry.bytes.size() << " bytes \"" << entry.bytes.substr(0, 24) << "\"";
+    }
+    for (const auto& [name, value] : entry.attributes)
+        *out << " " << name << "(" << value.size() << ")";
+    *out << "}";
+}
 
 // Every name under a folder (links not followed), by its path from there.
 using Snapshot = std::map<std::string, Entry>;
