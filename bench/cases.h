@@ -22,6 +22,8 @@ inline constexpr char kOneLinePalvero[] = "OpenOneLine/Palvero";
 inline constexpr char kOneLineBare[] = "OpenOneLine/BareWidgetBreakingAnywhere";
 inline constexpr char kMemoryPalvero[] = "Memory/Palvero";
 inline constexpr char kMemoryBare[] = "Memory/BareWidget";
+inline constexpr char kMemoryLineBreaksPalvero[] = "MemoryLineBreaks/Palvero";
+inline constexpr char kMemoryLineBreaksBudget[] = "MemoryLineBreaks/Budget";
 
 // The spelling check attached (the program as it is) and detached.
 inline constexpr char kSpellingKeyPalvero[] = "SpellingKey/Palvero";
@@ -31,11 +33,15 @@ inline constexpr char kSpellingOpenDetached[] = "SpellingOpen/Detached";
 
 // Sizes in bytes of the files with no line break.
 inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
+// The most lines the editing area holds: the file of bare line breaks opened
+// at that limit is measured in the round of the one-line files.
+inline constexpr int kLineLimitLines = 2000000;
 
 void RegisterCoreCases(int lines);
 void RegisterOneLineCases(int bytes);
 void RegisterWindowCases(int lines);
 void RegisterMemoryCases(int lines);
+void RegisterLineLimitCases(int lines);
 void RegisterSaveCases(int lines);
 void RegisterSpellingCases(int lines);
 

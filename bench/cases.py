@@ -126,6 +126,14 @@ CASES = [
         "open a file of 10 MiB in one line", "OpenOneLine/Palvero",
         "OpenOneLine/BareWidgetBreakingAnywhere", "bare QPlainTextEdit breaking rows anywhere",
         sizes=ONE_LINE, args={1: 10 << 20}, target=1.5, target_sizes=ONE_LINE),
+    # Measured in the round of the one-line files (size 1): a size of its own
+    # would run every window case at two million lines.
+    benchmark_case(
+        "peak memory of the window opening a file of 2,000,000 bare line breaks (the limit)",
+        "MemoryLineBreaks/Palvero", "MemoryLineBreaks/Budget",
+        "300 bytes a line (the window's cost per line of text at 1M lines, rounded up) plus the "
+        "file", unit="MiB", counter="peak_kib", sizes=ONE_LINE, args={1: 2000000}, target=1.0,
+        target_sizes=ONE_LINE),
     benchmark_case(
         "key on the last page with the spelling check", "SpellingKey/Palvero",
         "SpellingKey/Detached",

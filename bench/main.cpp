@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         RegisterMemoryCases(lines);
     }
     for (int bytes : kOneLineSizes) RegisterOneLineCases(bytes);
+    RegisterLineLimitCases(kLineLimitLines);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

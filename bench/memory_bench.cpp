@@ -93,11 +93,40 @@ void MemoryOfBare(benchmark::State& state, int lines) {
     MemoryCase(state, "bare", PlainFileOf(lines));
 }
 
+// The file that costs the editing area most for its size: nothing but line
+// breaks, as many as it may hold.
+std::string LineBreaksFileOf(int lines) {
+    const std::string path = ScratchFolder() + "/breaks-" + std::to_string(lines) + ".txt";
+    if (!QFile::exists(QString::fromStdString(path))) {
+        WriteFileBytes(path, std::string(static_cast<std::size_t>(lines), '\n'));
+    }
+    return path;
+}
+
+void MemoryOfWindowWithLineBreaks(benchmark::State& state, int lines) {
+    MemoryCase(state, "window", LineBreaksFileOf(lines));
+}
+
+// What opening may cost at most: the window's cost per line at a million
+// lines of text, rounded up to 300 bytes, for every line, plus the file.
+void MemoryBudget(benchmark::State& state, int lines) {
+    const double bytes = 300.0 * lines + static_cast<double>(lines);
+    for (auto _ : state) {
+        TimeIteration(state, [] {});
+        state.counters["peak_kib"] = bytes / 1024.0;
+    }
+}
+
 }  // namespace
 
 void RegisterMemoryCases(int lines) {
     RegisterCase(kMemoryPalvero, lines, MemoryOfWindow)->Iterations(1);
     RegisterCase(kMemoryBare, lines, MemoryOfBare)->Iterations(1);
+}
+
+void RegisterLineLimitCases(int lines) {
+    RegisterCase(kMemoryLineBreaksPalvero, lines, MemoryOfWindowWithLineBreaks)->Iterations(1);
+    RegisterCase(kMemoryLineBreaksBudget, lines, MemoryBudget)->Iterations(1);
 }
 
 int MeasureMemory(const char* what, const char* path) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "text_mode_stream.h"
+#include "writable_file.h"
 #include "zero_filled.h"
 
 namespace palvero {
@@ -73,14 +74,21 @@ SetFileStream::~SetFileStream() {
 
 bool SetFileStream::Open(const std::string& path) {
     Close();
-    // A name with a NUL byte would silently name another file.
-    if (path.find('\0') != std::string::npos) {
-        errno = EINVAL;
+    // Never "w" as fopen() means it: a FIFO or a device at the path must be
+    // neither waited on nor cut, only refused.
+    WritableFile file;
+    if (!OpenWritableFile(path, O_WRONLY, file)) return false;
+    if (!file.created && ::ftruncate(file.fd.Get(), 0) != 0) return false;
+    // A crash must not lose the name of a file whose entries are synced.
+    if (file.created && !SyncFolder(file.where)) {
+        const int error = errno;
+        ::unlinkat(file.where.folder.Get(), file.where.name.c_str(), 0);
+        errno = error;
         return false;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = file.fd.Release();
     length_ = 0;
-    return fd_ >= 0;
+    return true;
 }
 
 bool SetFileStream::Append(const std::string& text) {

@@ -63,7 +63,9 @@ public:
     SetFileStream(const SetFileStream&) = delete;
     SetFileStream& operator=(const SetFileStream&) = delete;
 
-    // Creates the file or empties an existing one (mode "w").
+    // Creates the file or empties an existing one (mode "w"); a new file's
+    // folder is synced before it returns. Only a regular file is opened:
+    // anything else at the path is refused (errno set), never waited on.
     bool Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     // Writes the text translated and syncs it; on failure the file is cut back

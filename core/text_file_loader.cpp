@@ -29,6 +29,10 @@ LineBlock SplitLoadedText(const std::string& bytes) {
     return lines;
 }
 
+ReadOutcome ReadTextFile(const std::string& path) {
+    return ReadRegularFile(path, kEditingAreaCapacity, kEditingAreaLineCapacity);
+}
+
 std::string ReadWholeFile(const std::string& path) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }

@@ -24,7 +24,7 @@ const QString kLostTextQuestion =
 
 // The file's lines, or why there are none. The reader tells its reason only
 // in the text of what it throws; this is the one place that reads it back.
-std::variant<palvero::LineBlock, FileFailure> ReadTextFile(const QString& path) {
+std::variant<palvero::LineBlock, FileFailure> ReadLines(const QString& path) {
     try {
         return palvero::SplitLoadedText(
             palvero::ReadWholeFile(QFile::encodeName(path).toStdString()));
@@ -79,7 +79,7 @@ void PageDocument::OpenDroppedFile(const QString& path) {
 bool PageDocument::OpenTextFile(const QString& path) {
     // Read and split before touching anything, so that a file that cannot be
     // read, or is too large, leaves the open text as it was.
-    auto read = ReadTextFile(path);
+    auto read = ReadLines(path);
     if (const FileFailure* failure = std::get_if<FileFailure>(&read)) {
         // Named as the reader names it: in the system's encoding.
         ReportFileFailure(*failure, QString::fromUtf8(QFile::encodeName(path)));

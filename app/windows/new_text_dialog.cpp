@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <limits>
 
+#include "one_line_field.h"
 #include "text_fit.h"
 #include "window_fonts.h"
 
@@ -25,6 +26,7 @@ NewTextDialog::NewTextDialog(QWidget* parent) : SecondaryWindow(parent) {
     // Every entry is accepted, however long.
     numberField_->setMaxLength(std::numeric_limits<int>::max());
     numberLabel->setBuddy(numberField_);
+    KeepOneLine(numberField_);
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(8, 64, 257, 25);

@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "error.h"
 #include "error_display.h"
+#include "one_line_field.h"
 #include "text_conversion.h"
 #include "text_fit.h"
 #include "window_fonts.h"
@@ -41,6 +42,7 @@ QLineEdit* CreateEdit(QWidget* parent, const char* name, QLabel* label, const QR
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setAccessibleName(label->text());
     label->setBuddy(edit);
+    KeepOneLine(edit);
     return edit;
 }
 

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,18 @@ TEST_P(NewText, FromTheEntryAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, NewText, ::testing::ValuesIn(kNewTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A number pasted with a line break behind it (from a spreadsheet's cell)
+// is taken as the field shows it: what stands before the break.
+TEST_F(AppFixture, PastedNumberKeepsItsFirstLine) {
+    NewTextWindow()->showAndRaise();
+    QApplication::clipboard()->setText(QStringLiteral("12\r\n34"));
+    QTest::keyClick(NewTextNumber(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(NewTextOk(), Qt::LeftButton);
+    EXPECT_EQ(NewTextNumber()->text(), QStringLiteral("12"));
+    EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00012.txt"));
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", ""}));
+}
 
 // A new text while another is open: its first line follows the last line on
 // screen, nothing else changes, and the status line names the new file from

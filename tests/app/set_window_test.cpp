@@ -1,8 +1,10 @@
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -275,6 +277,57 @@ TEST_F(SetWindowTest, ClosingKeepsTheSetOpenAndTheProgramEndKeepsItsLines) {
 // Shown from hidden the window starts at its first enabled field in tab
 // order, whatever had the focus before; shown while open nothing moves.
 // Enter in a field presses no button.
+// Text from a spreadsheet or another program often ends with a line break.
+// A one-line field keeps what stands before the first break of what came
+// in, wherever it lands in the field, so no break reaches the set file.
+TEST_F(SetWindowTest, PastedOrDroppedLineBreaksNeverReachTheSetFile) {
+    const struct {
+        const char* name;
+        QString before;
+        int cursor;
+        QString incoming;
+        QString after;
+    } rows[] = {
+        {"trailing LF", QString(), 0, QStringLiteral("13\n"), QStringLiteral("13")},
+        {"CR LF and more", QString(), 0, QStringLiteral("12\r\n</Z>"), QStringLiteral("12")},
+        {"into the middle", QStringLiteral("ab"), 1, QStringLiteral("b\nx"), QStringLiteral("abb")},
+        {"lone CR", QStringLiteral("7"), 1, QStringLiteral("\r9"), QStringLiteral("7")},
+        {"line separator", QString(), 0, QStringLiteral("1\u20282"), QStringLiteral("1")},
+        {"no break", QStringLiteral("1"), 1, QStringLiteral("23"), QStringLiteral("123")},
+    };
+    QLineEdit* const fields[] = {w.number, w.title};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (QLineEdit* field : fields) {
+            // Through the clipboard and the paste key.
+            field->setText(row.before);
+            field->setCursorPosition(row.cursor);
+            QApplication::clipboard()->setText(row.incoming);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(field->text(), row.after) << "pasted";
+            // Dropped at the cursor.
+            field->setText(row.before);
+            field->setCursorPosition(row.cursor);
+            QMimeData mime;
+            mime.setText(row.incoming);
+            QPoint at(0, field->height() / 2);
+            while (field->cursorPositionAt(at) < row.cursor) at.rx() += 1;
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+            EXPECT_EQ(field->text(), row.after) << "dropped";
+        }
+    }
+    // Set outright, as the spreadsheet's whole cell would be.
+    Ustaw(QStringLiteral("7\n"), QStringLiteral("Ala ma kota\n</T>"));
+    w.textNumber->setText(QStringLiteral("12\n"));
+    w.pageCount->setText(QStringLiteral("3\r\n</Z>"));
+    Click(w.add);
+    Click(w.save);
+    EXPECT_EQ(Bytes(QStringLiteral("Zestawy/00007.txt")), kTitleBlock7 + "00012;003;\r\r\n</Z>");
+}
+
 TEST_F(SetWindowTest, FocusAsTheWindowIsShown) {
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), w.number);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "real_files.h"
 #include "zero_filled.h"
 
 namespace {
@@ -171,6 +172,40 @@ TEST_F(SetFileStreamTest, NothingIsWrittenWithoutAnOpenFile) {
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_FALSE(file.Open(std::string("a\0b", 3)));
     EXPECT_TRUE(file.Close());
+}
+
+// A FIFO where the set file should be: "w" of the C library would wait for
+// a reader, and cut a device; both are refused without waiting or cutting.
+TEST(SetFileOpen, OnlyARegularFileIsOpened) {
+    real_files::TestFolder base;
+    ASSERT_TRUE(base.Valid());
+    const std::string fifo = base / "00001.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = base / "00002.txt";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    palvero::SetFileStream file;
+    {
+        real_files::MustNotBlock guard;
+        EXPECT_FALSE(file.Open(fifo));  // no reader
+        EXPECT_NE(errno, 0);
+        // With a reader the open would succeed: the type refuses it.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_FALSE(file.Open(fifo));
+        EXPECT_EQ(errno, EINVAL);
+        ::close(reader);
+        EXPECT_FALSE(file.Open(folder));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+    // Through a dangling link the file it names is made.
+    ASSERT_EQ(::symlink("nowy.txt", (base / "link.txt").c_str()), 0);
+    ASSERT_TRUE(file.Open(base / "link.txt"));
+    ASSERT_TRUE(file.Append("<Z>\n"));
+    EXPECT_EQ(ReadBytes(base / "nowy.txt"), "<Z>\r\n");
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 //   fsync   fsync() and fdatasync() fail with EIO
 //   close   close() fails with EIO after closing the file, as NFS can
 //   rename  rename() and renameat() onto such a path fail with EIO
+//   dirsync fsync() and fdatasync() of such a folder fail with EIO, as a
+//           disk failing to write the folder's blocks does
 //
 // Used by tests only; never installed.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -38,16 +42,44 @@ bool PathMatches(const char* path) {
            strstr(path, pattern) != nullptr;
 }
 
-bool FdMatches(int fd) {
+// The path of an open file, as /proc tells it.
+bool FdPath(int fd, char (&path)[PATH_MAX]) {
     char link[64];
-    char path[PATH_MAX];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     using Readlink = ssize_t (*)(const char*, char*, size_t);
     static const Readlink realReadlink = Next<Readlink>("readlink");
-    const ssize_t n = realReadlink(link, path, sizeof path - 1);
+    const ssize_t n = realReadlink(link, path, PATH_MAX - 1);
     if (n <= 0) return false;
     path[n] = '\0';
+    return true;
+}
+
+bool FdMatches(int fd) {
+    char path[PATH_MAX];
+    return FdPath(fd, path) && PathMatches(path);
+}
+
+// A name relative to a folder descriptor, as the *at() calls take it.
+bool AtMatches(int folder, const char* name) {
+    if (PathMatches(name)) return true;
+    char path[PATH_MAX];
+    if (folder == AT_FDCWD || name == nullptr || name[0] == '/' || !FdPath(folder, path)) {
+        return false;
+    }
+    const size_t length = strlen(path);
+    snprintf(path + length, PATH_MAX - length, "/%s", name);
     return PathMatches(path);
+}
+
+bool IsFolder(int fd) {
+    struct stat status;
+    return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Whether a sync of this descriptor is to fail.
+bool SyncFails(int fd) {
+    if (FaultIs("fsync")) return FdMatches(fd);
+    return FaultIs("dirsync") && IsFolder(fd) && FdMatches(fd);
 }
 
 // Whether the short write has given its half already.
@@ -75,7 +107,7 @@ ssize_t write(int fd, const void* data, size_t size) {
 int fsync(int fd) {
     using Sync = int (*)(int);
     static const Sync realFsync = Next<Sync>("fsync");
-    if (FaultIs("fsync") && FdMatches(fd)) {
+    if (SyncFails(fd)) {
         errno = EIO;
         return -1;
     }
@@ -85,7 +117,7 @@ int fsync(int fd) {
 int fdatasync(int fd) {
     using Sync = int (*)(int);
     static const Sync realFdatasync = Next<Sync>("fdatasync");
-    if (FaultIs("fsync") && FdMatches(fd)) {
+    if (SyncFails(fd)) {
         errno = EIO;
         return -1;
     }
@@ -117,7 +149,7 @@ int rename(const char* from, const char* to) noexcept {
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
     using Renameat = int (*)(int, const char*, int, const char*);
     static const Renameat realRenameat = Next<Renameat>("renameat");
-    if (FaultIs("rename") && PathMatches(to)) {
+    if (FaultIs("rename") && AtMatches(toDir, to)) {
         errno = EIO;
         return -1;
     }
@@ -127,7 +159,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept {
     using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
     static const Renameat2 realRenameat2 = Next<Renameat2>("renameat2");
-    if (FaultIs("rename") && PathMatches(to)) {
+    if (FaultIs("rename") && AtMatches(toDir, to)) {
         errno = EIO;
         return -1;
     }
