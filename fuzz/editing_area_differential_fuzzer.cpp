@@ -175,8 +175,8 @@ struct ProgramEdit {
 QWidget& HostWindow() {
     static QWidget* window = [] {
         auto* w = new QWidget;
-        w.window->resize(593, 520);
-        w.window->show();
+        w->resize(593, 520);
+        w->show();
         return w;
     }();
     return *window;
@@ -184,16 +184,17 @@ QWidget& HostWindow() {
 
 class Differential {
 public:
-    Differential() : memo_(new PageTextEdit(&HostWindow())), window_(new WidgetEditingArea(memo_)) {
+    Differential()
+        : editor_(new PageTextEdit(&HostWindow())), window_(new WidgetEditingArea(editor_)) {
         SetDialogs(&dialogs_);
-        memo_->setGeometry(16, 96, 561, 400);
-        memo_->show();
-        memo_->onKeyPress = [this](const std::function<void()>& applyKey) {
+        editor_->setGeometry(16, 96, 561, 400);
+        editor_->show();
+        editor_->onKeyPress = [this](const std::function<void()>& applyKey) {
             window_->RunAsOneEdit([this] { ApplyBatch(*window_, windowCaretPage_); }, applyKey);
         };
     }
     ~Differential() {
-        delete memo_;
+        delete editor_;
         SetDialogs(nullptr);
     }
     Differential(const Differential&) = delete;
@@ -292,9 +293,9 @@ private:
 
     void SendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(memo_, &press);
+        QApplication::sendEvent(editor_, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(memo_, &release);
+        QApplication::sendEvent(editor_, &release);
     }
 
     // A character key: the key handler's edits first (a batch read from the
@@ -426,7 +427,7 @@ private:
         // mirror follows it. The in-memory side takes the result.
         CheckMirror("after undo or redo");
         memory_.SetAllLines(window_->Mirror().AllLines());
-        const QTextCursor cursor = memo_->textCursor();
+        const QTextCursor cursor = editor_->textCursor();
         SetSelection(Offset(cursor.anchor()), Offset(cursor.position()));
     }
 
@@ -436,19 +437,19 @@ private:
         const int length = DocumentLength();
         const int anchor = input.ConsumeIntegralInRange(0, length);
         const int position = input.ConsumeIntegralInRange(0, length);
-        QTextCursor cursor = memo_->textCursor();
+        QTextCursor cursor = editor_->textCursor();
         cursor.setPosition(anchor);
         cursor.setPosition(position, QTextCursor::KeepAnchor);
-        memo_->setTextCursor(cursor);
+        editor_->setTextCursor(cursor);
         SetSelection(Offset(anchor), Offset(position));
     }
 
     void Paste(FuzzedDataProvider& input) {
         const std::string bytes = Bytes(input, 40);
         QString text = FromWindows1250(bytes);
-        QTextCursor cursor = memo_->textCursor();
+        QTextCursor cursor = editor_->textCursor();
         cursor.insertText(text);
-        memo_->setTextCursor(cursor);
+        editor_->setTextCursor(cursor);
         // The widget takes CR LF, CR and LF alike for a line break.
         std::string breaks;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -463,9 +464,9 @@ private:
     }
 
     void Cut() {
-        QTextCursor cursor = memo_->textCursor();
+        QTextCursor cursor = editor_->textCursor();
         cursor.removeSelectedText();
-        memo_->setTextCursor(cursor);
+        editor_->setTextCursor(cursor);
         ReplaceSelection("");
     }
 
@@ -539,7 +540,7 @@ private:
 
     void Compare() {
         if (kTrace) {
-            const QTextCursor cursor = memo_->textCursor();
+            const QTextCursor cursor = editor_->textCursor();
             Trace("  window anchor " + std::to_string(cursor.anchor()) + " position " +
                   std::to_string(cursor.position()) + ", memory anchor " + std::to_string(anchor_) +
                   " position " + std::to_string(position_) + ", lines\n" +
@@ -556,7 +557,7 @@ private:
         }
     }
 
-    PageTextEdit* memo_;
+    PageTextEdit* editor_;
     WidgetEditingArea* window_;
     MemoryEditingArea memory_;
     SilentDialogs dialogs_;

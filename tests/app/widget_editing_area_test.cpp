@@ -7,16 +7,17 @@
 
 namespace {
 
-class MemoEditingAreaConformance : public ::testing::TestWithParam<EditingAreaCase> {};
+class WidgetEditingAreaConformance : public ::testing::TestWithParam<EditingAreaCase> {};
 
-TEST_P(MemoEditingAreaConformance, Case) {
+TEST_P(WidgetEditingAreaConformance, Case) {
     QPlainTextEdit widget;
     WidgetEditingArea area(&widget);
     CheckEditingAreaCase(area, GetParam());
     EXPECT_EQ(area.ReadDocumentLines(), area.Mirror().AllLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MemoEditingAreaConformance, ::testing::ValuesIn(EditingAreaCases()),
+INSTANTIATE_TEST_SUITE_P(Table, WidgetEditingAreaConformance,
+                         ::testing::ValuesIn(EditingAreaCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WidgetEditingArea, AllByteValuesRoundTrip) {
