@@ -3,8 +3,11 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "file_identity.h"
 #include "text_fingerprint.h"
 
 class Memo;
@@ -55,6 +58,8 @@ public:
     void OpenText();
     // Opens the file as "Otwórz" does once its dialog has given the name.
     void OpenTextFile(const QString& path);
+    // The same for a name given as bytes, which need not be valid UTF-8.
+    void OpenTextFileAt(const std::string& path);
     void ImportPageHeaders();
 
     // Handlers.
@@ -132,10 +137,19 @@ private:
                                    void (TForm1::*handler)());
 
     void CommitData(QSessionManager& manager);
+    // The bytes of the name the save dialog gave.
+    std::string TargetBytes(const QString& chosen) const;
+    // Whether the file at `target` was opened or saved here and has been
+    // changed by another program since.
+    bool ChangedOnDisk(const std::string& target) const;
 
     QWidget* client_ = nullptr;
     MemoEditingArea* area_ = nullptr;
     palvero::TextFingerprint savedText_;
+    // The path of the opened text as bytes; empty for a new text.
+    std::string openedFile_;
+    // Every file opened or saved here, as it was on the disk right then.
+    std::map<std::string, palvero::FileIdentity> knownFiles_;
     // Leaving this very text was already agreed while the session ended, so
     // closing the window afterwards does not ask again.
     std::optional<palvero::TextFingerprint> leaveAgreedFor_;

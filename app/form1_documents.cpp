@@ -4,13 +4,15 @@
 
 #include "dialogs.h"
 #include "error.h"
+#include "file_errors.h"
+#include "file_replace.h"
 #include "form1.h"
 #include "memo_editing_area.h"
 #include "memory_editing_area.h"
-#include "page_file_saver.h"
 #include "page_header_import.h"
 #include "page_layout.h"
 #include "page_text_file.h"
+#include "regular_file_reader.h"
 #include "text_file_loader.h"
 #include "text_fingerprint.h"
 
@@ -18,18 +20,32 @@ namespace {
 
 const QString kLostTextQuestion =
     QStringLiteral("Tekst w wierszach separatorów nie zostanie zapisany. Zapisać mimo to?");
+const QString kChangedOnDiskQuestion =
+    QStringLiteral("Plik został zmieniony przez inny program. Zapisać mimo to?");
+
+std::string NameBytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
 
 }  // namespace
 
 bool TForm1::SaveText() {
     // Offer the bare name: an opened text's folder is not offered again.
     const QString proposed = CurrentFileName.mid(CurrentFileName.lastIndexOf(u'/') + 1);
-    const QString target = Dialogs().GetSaveFileName(this, proposed);
-    if (target.isEmpty()) return false;
+    const QString chosen = Dialogs().GetSaveFileName(this, proposed);
+    if (chosen.isEmpty()) return false;
+    const std::string target = TargetBytes(chosen);
     // The file has no room for text at a separator position; say so before
     // it is lost rather than dropping it silently.
     if (palvero::SeparatorPositionsHoldText(*area_) &&
         !Dialogs().AskYesNo(this, QStringLiteral("Palvero"), kLostTextQuestion,
+                            /*yesIsDefault=*/false)) {
+        return false;
+    }
+    // Another program's save since ours or since the open would be lost
+    // without a word.
+    if (ChangedOnDisk(target) &&
+        !Dialogs().AskYesNo(this, QStringLiteral("Palvero"), kChangedOnDiskQuestion,
                             /*yesIsDefault=*/false)) {
         return false;
     }
@@ -38,10 +54,12 @@ bool TForm1::SaveText() {
     const auto pages = [this, &saved](const auto& put) {
         return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
     };
-    if (!ReplaceFileContents(target, pages)) {
-        ShowMessage(QStringLiteral("Wystapił błąd zapisu."));
+    const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages);
+    if (!outcome.ok()) {
+        ShowMessage(ReplaceFailureMessage(outcome.failure));
         return false;
     }
+    knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     return true;
@@ -56,11 +74,20 @@ void TForm1::OpenText() {
 }
 
 void TForm1::OpenTextFile(const QString& path) {
+    OpenTextFileAt(NameBytes(path));
+}
+
+void TForm1::OpenTextFileAt(const std::string& path) {
     // Read and split before touching anything, so that a file that cannot be
     // read, or is too large, leaves the open text as it was.
+    palvero::ReadOutcome file = palvero::ReadTextFile(path);
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!file.ok()) throw palvero::Error(ReadFailureMessage(file.failure, shownPath).toStdString());
     palvero::MemoryEditingArea text;
-    text.SetAllLines(
-        palvero::SplitLoadedText(palvero::ReadWholeFile(QFile::encodeName(path).toStdString())));
+    text.SetAllLines(palvero::SplitLoadedText(file.bytes));
+    // The bytes are in the lines now; the peak of a long open is lower
+    // without them.
+    std::string().swap(file.bytes);
     palvero::ImportPageHeaders(text);
     // Only once: a second empty line that moves up stays.
     if (text.Count() > 0 && text.Strings(0).empty()) text.Delete(0);
@@ -70,8 +97,30 @@ void TForm1::OpenTextFile(const QString& path) {
     area_->SetAllLines(text.AllLinesBlock());
     palvero::NoteLaidOutLines(*area_);
     area_->SetSelStart(caret);
-    CurrentFileName = path;
+    CurrentFileName = shownPath;
+    openedFile_ = path;
+    knownFiles_[path] = file.identity;
     RecordSavedText();
+}
+
+std::string TForm1::TargetBytes(const QString& chosen) const {
+    // The dialogs carry names as text: a name that is not valid UTF-8 comes
+    // back with replacement characters. Chosen as offered, it is the opened
+    // file's own name.
+    const std::string bytes = NameBytes(chosen);
+    if (!openedFile_.empty() &&
+        NameBytes(QFile::decodeName(QByteArray::fromStdString(openedFile_))) == bytes) {
+        return openedFile_;
+    }
+    return bytes;
+}
+
+bool TForm1::ChangedOnDisk(const std::string& target) const {
+    const auto known = knownFiles_.find(target);
+    if (known == knownFiles_.end()) return false;
+    // A file gone since is no other program's work to lose.
+    const std::optional<palvero::FileIdentity> now = palvero::IdentityOfFile(target);
+    return now && *now != known->second;
 }
 
 void TForm1::ImportPageHeaders() {
