@@ -5,11 +5,13 @@
 int main(int argc, char** argv) {
     Application application(argc, argv);
     ConfigureApplication();
-    const QString file = FileFromCommandLine(QApplication::arguments());
+    // The arguments as given: Qt's own copy holds them decoded as text, which
+    // loses the bytes of a file name that is not valid UTF-8.
+    const std::string file = FileFromCommandLine(std::vector<std::string>(argv, argv + argc));
     // A window that cannot be created has its error shown; the program then ends.
     if (const std::unique_ptr<MainWindow> window = CreateMainWindow()) {
         window->show();
-        if (!file.isEmpty()) window->openFileAtStart(file);
+        if (!file.empty()) window->openFileAtStart(file);
         Application::exec();
     }
     return 0;

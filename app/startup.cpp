@@ -1,11 +1,21 @@
 #include "startup.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "error_display.h"
 #include "main_window.h"
@@ -32,15 +42,69 @@ std::unique_ptr<MainWindow> CreateMainWindow() {
     return window;
 }
 
-QString FileFromCommandLine(const QStringList& arguments) {
+namespace {
+
+// "." and ".." taken by name, as QDir::cleanPath does, on the name's bytes:
+// a file name need not be valid UTF-8, and Qt's strings cannot carry one
+// that is not.
+std::string CleanPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string clean;
+    for (const std::string& part : parts) clean += '/' + part;
+    return clean.empty() ? "/" : clean;
+}
+
+std::string CurrentDirectory() {
+    std::string folder(PATH_MAX, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return QFile::encodeName(QDir::currentPath()).toStdString();
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
+}  // namespace
+
+std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
+    QStringList decoded;
+    for (const std::string& argument : arguments) {
+        decoded << QFile::decodeName(QByteArray::fromStdString(argument));
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Edytor tekstów stronicowanych"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("plik"), QStringLiteral("Tekst do otwarcia."),
                                  QStringLiteral("[plik]"));
-    parser.process(arguments);
+    parser.process(decoded);
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty() || files.first().isEmpty()) return QString();
-    return QFileInfo(files.first()).absoluteFilePath();
+    if (files.isEmpty() || files.first().isEmpty()) return std::string();
+    // The parser gives the name as text; the file is opened by the bytes it
+    // was given as.
+    std::string file = QFile::encodeName(files.first()).toStdString();
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (!optionsEnded && arguments[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arguments[i].starts_with('-')) continue;
+        if (decoded[static_cast<qsizetype>(i)] == files.first()) {
+            file = arguments[i];
+            break;
+        }
+    }
+    return CleanPath(file.starts_with('/') ? file : CurrentDirectory() + '/' + file);
 }

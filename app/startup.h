@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 class MainWindow;
 
@@ -14,8 +14,9 @@ void ConfigureApplication();
 // nullptr when it could not be created; the error has then been shown.
 std::unique_ptr<MainWindow> CreateMainWindow();
 
-// Reads the command line: --help and --version are answered on standard
-// output and end the program. Returns the file to open, the first one named,
-// as an absolute path taken from the current directory (symbolic links are
-// kept as named); empty when none is named.
-QString FileFromCommandLine(const QStringList& arguments);
+// Reads the command line, given as the bytes the program was started with:
+// --help and --version are answered on standard output and end the program.
+// Returns the file to open, the first one named, as an absolute path taken
+// from the current directory (symbolic links are kept as named), with the
+// bytes of its name as given, UTF-8 or not; empty when none is named.
+std::string FileFromCommandLine(const std::vector<std::string>& arguments);

@@ -11,8 +11,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "file_identity.h"
 #include "text_fingerprint.h"
 
 class QPlainTextEdit;
@@ -70,6 +73,8 @@ public:
     // Opens the file as "Otwórz" does once its dialog has given the name;
     // tells whether it did.
     bool OpenTextFile(const QString& path);
+    // The same for a name given as bytes, which need not be valid UTF-8.
+    bool OpenTextFileAt(const std::string& path);
     // A dropped file: asks before unsaved work is left, then opens it.
     void OpenDroppedFile(const QString& path);
 
@@ -100,6 +105,11 @@ private:
     // While no text is open the area stays empty: the operator's edits are
     // taken away again once they are in.
     void EmptyWhileNoTextIsOpen();
+    // The bytes of the name the save dialog gave.
+    std::string TargetBytes(const QString& chosen) const;
+    // Whether the file at `target` was opened or saved here and has been
+    // changed by another program since.
+    bool ChangedOnDisk(const std::string& target) const;
 
     QWidget* window_;
     WidgetEditingArea* area_;
@@ -108,6 +118,10 @@ private:
     bool repairInProgress_ = false;
     bool emptyingQueued_ = false;
     palvero::TextFingerprint savedText_;
+    // The path of the opened text as bytes; empty for a new text.
+    std::string openedFile_;
+    // Every file opened or saved here, as it was on the disk right then.
+    std::map<std::string, palvero::FileIdentity> knownFiles_;
     // Leaving this very text was already agreed while the session ended, so
     // closing the window afterwards does not ask again.
     std::optional<palvero::TextFingerprint> leaveAgreedFor_;

@@ -1,18 +1,18 @@
-// Saving and opening page text files. The file format and the header import
-// live in the core; here are the dialogs, and the failures told in words.
+// Saving and opening page text files. The file format, the header import and
+// the file calls live in the core; here are the dialogs, and the failures the
+// core gives back told in words.
 #include <QFile>
-#include <string_view>
-#include <variant>
 
 #include "dialogs.h"
-#include "error.h"
-#include "file_failures.h"
+#include "error_display.h"
+#include "file_errors.h"
+#include "file_replace.h"
 #include "memory_editing_area.h"
 #include "page_document.h"
-#include "page_file_saver.h"
 #include "page_header_import.h"
 #include "page_layout.h"
 #include "page_text_file.h"
+#include "regular_file_reader.h"
 #include "text_file_loader.h"
 #include "text_fingerprint.h"
 #include "widget_editing_area.h"
@@ -21,18 +21,11 @@ namespace {
 
 const QString kLostTextQuestion =
     QStringLiteral("Tekst w wierszach separatorów nie zostanie zapisany. Zapisać mimo to?");
+const QString kChangedOnDiskQuestion =
+    QStringLiteral("Plik został zmieniony przez inny program. Zapisać mimo to?");
 
-// The file's lines, or why there are none. The reader tells its reason only
-// in the text of what it throws; this is the one place that reads it back.
-std::variant<palvero::LineBlock, FileFailure> ReadLines(const QString& path) {
-    try {
-        return palvero::SplitLoadedText(
-            palvero::ReadWholeFile(QFile::encodeName(path).toStdString()));
-    } catch (const palvero::Error& error) {
-        return std::string_view(error.what()) == "Text exceeds memo capacity"
-                   ? FileFailure::TooLarge
-                   : FileFailure::CannotRead;
-    }
+std::string NameBytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
 }
 
 }  // namespace
@@ -40,12 +33,20 @@ std::variant<palvero::LineBlock, FileFailure> ReadLines(const QString& path) {
 bool PageDocument::SaveText() {
     // Offer the bare name: an opened text's folder is not offered again.
     const QString proposed = currentFileName_.mid(currentFileName_.lastIndexOf(u'/') + 1);
-    const QString target = Dialogs().GetSaveFileName(window_, proposed);
-    if (target.isEmpty()) return false;
+    const QString chosen = Dialogs().GetSaveFileName(window_, proposed);
+    if (chosen.isEmpty()) return false;
+    const std::string target = TargetBytes(chosen);
     // The file has no room for text at a separator position; say so before
     // it is lost rather than dropping it silently.
     if (palvero::SeparatorPositionsHoldText(*area_) &&
         !Dialogs().AskYesNo(window_, QStringLiteral("Palvero"), kLostTextQuestion,
+                            /*yesIsDefault=*/false)) {
+        return false;
+    }
+    // Another program's save since ours or since the open would be lost
+    // without a word.
+    if (ChangedOnDisk(target) &&
+        !Dialogs().AskYesNo(window_, QStringLiteral("Palvero"), kChangedOnDiskQuestion,
                             /*yesIsDefault=*/false)) {
         return false;
     }
@@ -54,13 +55,15 @@ bool PageDocument::SaveText() {
     const auto pages = [this, &saved](const auto& put) {
         return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
     };
-    if (!ReplaceFileContents(target, pages)) {
-        ReportFileFailure(FileFailure::CannotReplace, target);
+    const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages);
+    if (!outcome.ok()) {
+        ShowMessage(ReplaceFailureMessage(outcome.failure));
         return false;
     }
+    knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
-    emit textSaved(target);
+    emit textSaved(chosen);
     return true;
 }
 
@@ -77,16 +80,24 @@ void PageDocument::OpenDroppedFile(const QString& path) {
 }
 
 bool PageDocument::OpenTextFile(const QString& path) {
+    return OpenTextFileAt(NameBytes(path));
+}
+
+bool PageDocument::OpenTextFileAt(const std::string& path) {
     // Read and split before touching anything, so that a file that cannot be
     // read, or is too large, leaves the open text as it was.
-    auto read = ReadLines(path);
-    if (const FileFailure* failure = std::get_if<FileFailure>(&read)) {
-        // Named as the reader names it: in the system's encoding.
-        ReportFileFailure(*failure, QString::fromUtf8(QFile::encodeName(path)));
+    palvero::ReadOutcome file = palvero::ReadTextFile(path);
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!file.ok()) {
+        // Shown as the error display shows errors, as it always was.
+        ShowException(ReadFailureMessage(file.failure, shownPath));
         return false;
     }
     palvero::MemoryEditingArea text;
-    text.SetAllLines(std::move(std::get<palvero::LineBlock>(read)));
+    text.SetAllLines(palvero::SplitLoadedText(file.bytes));
+    // The bytes are in the lines now; the peak of a long open is lower
+    // without them.
+    std::string().swap(file.bytes);
     palvero::ImportOpenedPageText(text);
     // The widget takes the whole result in one edit: loading it and then
     // editing it line by line would lay a long text out many times.
@@ -94,8 +105,30 @@ bool PageDocument::OpenTextFile(const QString& path) {
     area_->SetAllLines(text.AllLinesBlock());
     palvero::NoteLaidOutLines(*area_);
     area_->SetSelStart(caret);
-    SetCurrentFileName(path);
+    SetCurrentFileName(shownPath);
+    openedFile_ = path;
+    knownFiles_[path] = file.identity;
     RecordSavedText();
     emit textOpened();
     return true;
+}
+
+std::string PageDocument::TargetBytes(const QString& chosen) const {
+    // The dialogs carry names as text: a name that is not valid UTF-8 comes
+    // back with replacement characters. Chosen as offered, it is the opened
+    // file's own name.
+    const std::string bytes = NameBytes(chosen);
+    if (!openedFile_.empty() &&
+        NameBytes(QFile::decodeName(QByteArray::fromStdString(openedFile_))) == bytes) {
+        return openedFile_;
+    }
+    return bytes;
+}
+
+bool PageDocument::ChangedOnDisk(const std::string& target) const {
+    const auto known = knownFiles_.find(target);
+    if (known == knownFiles_.end()) return false;
+    // A file gone since is no other program's work to lose.
+    const std::optional<palvero::FileIdentity> now = palvero::IdentityOfFile(target);
+    return now && *now != known->second;
 }

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <hunspell.hxx>
 
 #include "dialogs.h"
+#include "word_list_file.h"
 
 namespace {
 
@@ -93,12 +95,8 @@ bool SpellChecker::AddToDictionary(const std::string& word) {
 void SpellChecker::AddToUserList(const std::string& word) {
     if (!AddToDictionary(word)) return;
     const auto line = toList_.Convert(word);
-    QFile file(userListPath_);
     const bool written = line && QDir().mkpath(QFileInfo(userListPath_).absolutePath()) &&
-                         file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-                         file.write(line->data(), static_cast<qint64>(line->size())) ==
-                             static_cast<qint64>(line->size()) &&
-                         file.write("\n", 1) == 1 && file.flush();
+                         palvero::AppendLine(QFile::encodeName(userListPath_).toStdString(), *line);
     if (!written) {
         ReportOnce(writeFailureReported_,
                    QStringLiteral("Nie można zapisać słownika użytkownika: ") +
@@ -107,26 +105,26 @@ void SpellChecker::AddToUserList(const std::string& word) {
 }
 
 void SpellChecker::LoadUserList() {
-    QFile file(userListPath_);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const palvero::ReadOutcome list =
+        palvero::ReadWordList(QFile::encodeName(userListPath_).toStdString());
+    // No list yet is the usual start, not a failure.
+    if (list.failure == palvero::ReadFailure::CannotOpen &&
+        (list.error == ENOENT || list.error == ENOTDIR)) {
+        return;
+    }
+    if (!list.ok()) {
         ReportOnce(readFailureReported_,
                    QStringLiteral("Nie można odczytać słownika użytkownika: ") +
                        QDir::toNativeSeparators(userListPath_));
         return;
     }
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine().trimmed();
+    for (const QByteArray& raw : QByteArray::fromStdString(list.bytes).split('\n')) {
+        const QByteArray line = raw.trimmed();
         if (line.isEmpty()) continue;
         // A word the text could not hold could never be typed: skip it.
         if (const auto word = fromList_.Convert(std::string_view(line.constData(), line.size()))) {
             AddToDictionary(*word);
         }
-    }
-    if (file.error() != QFileDevice::NoError) {
-        ReportOnce(readFailureReported_,
-                   QStringLiteral("Nie można odczytać słownika użytkownika: ") +
-                       QDir::toNativeSeparators(userListPath_));
     }
 }
 

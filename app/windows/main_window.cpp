@@ -295,11 +295,11 @@ void MainWindow::repairLayout() {
     textEdit_->setFocus();
 }
 
-void MainWindow::openFileAtStart(const QString& path) {
+void MainWindow::openFileAtStart(const std::string& path) {
     // Queued behind the showing of the window, so that an error box has the
     // window behind it and the program goes on with it afterwards.
     QTimer::singleShot(0, this,
-                       [this, path] { RunHandler([&] { document_->OpenTextFile(path); }); });
+                       [this, path] { RunHandler([&] { document_->OpenTextFileAt(path); }); });
 }
 
 void MainWindow::commitData(QSessionManager& manager) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
 class AboutDialog;
 class NewTextDialog;
@@ -36,7 +37,8 @@ public slots:
     void repairLayout();
     void showAbout();
     // Opens a file named at start as "Otwórz" would, once the window is shown.
-    void openFileAtStart(const QString& path);
+    // The name is the bytes it was given as.
+    void openFileAtStart(const std::string& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,9 +71,46 @@ TEST_F(CommandLineFile, NamesTheAbsolutePath) {
         {{"palvero", base + "brak.txt"}, base + "brak.txt"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(FileFromCommandLine(row.arguments), row.file)
+        std::vector<std::string> arguments;
+        for (const QString& argument : row.arguments) {
+            arguments.push_back(QFile::encodeName(argument).toStdString());
+        }
+        EXPECT_EQ(FileFromCommandLine(arguments), QFile::encodeName(row.file).toStdString())
             << row.arguments.join(u' ').toStdString();
     }
+}
+
+// A name that is not valid UTF-8 (a file from an old Latin-2 archive) keeps
+// its bytes all the way to the file: opened, shown, and saved into the same
+// file when the save dialog's offer is taken.
+TEST_F(CommandLineFile, NameThatIsNotUtf8OpensAndSaves) {
+    const std::string name =
+        "teksty/\xb3\xf3"
+        "d\xbf.txt";  // "łódż" in Latin-2
+    const std::string block =
+        "<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n";
+    const std::string path = QFile::encodeName(dir.path()).toStdString() + '/' + name;
+    std::ofstream(path, std::ios::binary) << block << "a\r\n";
+    const std::string file = FileFromCommandLine({"palvero", name});
+    EXPECT_EQ(file, path);
+    Window()->openFileAtStart(file);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"a", ""}));
+    Area().Add("b");
+    // The dialog gives back, as text, the name it offered.
+    dialogs.fileNames.push_back(Document().CurrentFileName());
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Plik został zapisany we wskazanej lokalizacji.")});
+    std::ifstream saved(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), block + "a\r\nb\r\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "no second file beside it";
 }
 
 // Opened as "Otwórz" opens it: header import, caret, name; a file that
@@ -81,20 +120,20 @@ TEST_F(CommandLineFile, OpensAsOtworz) {
         "<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n";
     WriteBytes(dir.filePath(QStringLiteral("teksty/00012.txt")),
                block + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n" + block + "i\r\n");
-    const QString path = FileFromCommandLine({"palvero", "teksty/00012.txt"});
+    const std::string path = FileFromCommandLine({"palvero", "teksty/00012.txt"});
     Window()->openFileAtStart(path);
     QApplication::processEvents();
     EXPECT_EQ(Area().Mirror().AllLines(),
               (Lines{"a", "b", "c", "d", "e", "f", "g", "h", std::string(20, '-'), "i", ""}));
     EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
-    EXPECT_EQ(Document().CurrentFileName(), path);
+    EXPECT_EQ(Document().CurrentFileName(), QFile::decodeName(QByteArray::fromStdString(path)));
     EXPECT_FALSE(Document().TextIsUnsaved());
     EXPECT_TRUE(dialogs.shown.empty());
     ExpectMirrorInStep();
 }
 
 TEST_F(CommandLineFile, MissingFileGivesTheOpenError) {
-    const QString path = FileFromCommandLine({"palvero", "brak.txt"});
+    const std::string path = FileFromCommandLine({"palvero", "brak.txt"});
     Window()->openFileAtStart(path);
     QApplication::processEvents();
     EXPECT_EQ(dialogs.Texts(QStringLiteral("error")),

@@ -88,10 +88,13 @@ protected:
         Area().SetSelStart(5);
     }
 
-    // Saves to `target` and returns the messages shown.
+    // Saves to `target` and returns the messages shown. The cases put old
+    // bytes back between saves, as another program would: the operator
+    // answers Tak when asked whether to save over them.
     Strings Save(const QString& target) {
         dialogs.shown.clear();
         dialogs.fileNames.push_back(target);
+        dialogs.answers.assign(1, QStringLiteral("yes"));
         MenuAction("saveTextAction")->trigger();
         Strings texts;
         for (const QString& text : dialogs.Texts(QStringLiteral("message"))) {

@@ -1,5 +1,7 @@
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -8,10 +10,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "error_display.h"
 #include "file_bytes.h"
 #include "page_geometry.h"
 #include "text_file_loader.h"
@@ -320,16 +325,62 @@ TEST_F(SaveOpen, OpenFailuresChangeNothing) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(static_cast<qint64>(palvero::kEditingAreaCapacity) + 1));
     }
+    // One line more than the area holds, in a file far below the byte limit.
+    const QString manyLines = Path(QStringLiteral("wiersze.txt"));
+    WriteBytes(manyLines, std::string(palvero::kEditingAreaLineCapacity, '\n') + "x");
     const QString missing = Path(QStringLiteral("brak.txt"));
     const Lines lines = {"another text", ""};
     ShowText(lines, QStringLiteral("00001.txt"));
     Open(missing);
     Open(large);
+    Open(manyLines);
     Open(QString());  // cancelled
     EXPECT_EQ(Shown("error"),
-              Strings({"Cannot open file " + missing.toStdString(), "Text exceeds memo capacity"}));
+              Strings({"Cannot open file " + missing.toStdString(), "Text exceeds memo capacity",
+                       "Text exceeds memo capacity"}));
     EXPECT_TRUE(Shown("message").empty());
     ExpectTextUnchanged(lines, QStringLiteral("00001.txt"));
+}
+
+// What is not a regular file is refused at once on every way in: opening a
+// FIFO with no writer would wait for one for good.
+TEST_F(SaveOpen, NotAFileIsRefusedAtOnceOnEveryWayIn) {
+    const QString fifo = Path(QStringLiteral("kolejka.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString socketPath = Path(QStringLiteral("gniazdo.txt"));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), socketName.size());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QString folder = Path(QStringLiteral("teczka.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const Lines lines = {"another text", ""};
+    ShowText(lines, QStringLiteral("00001.txt"));
+
+    const std::function<void(const QString&)> waysIn[] = {
+        [this](const QString& path) { Open(path); },
+        [this](const QString& path) {
+            dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
+            // As the drop filter runs it.
+            RunHandler([&] { Document().OpenDroppedFile(path); });
+        },
+        [](const QString& path) {
+            Window()->openFileAtStart(QFile::encodeName(path).toStdString());
+            QApplication::processEvents();
+        },
+    };
+    for (const auto& openBy : waysIn) {
+        for (const QString& path : {fifo, socketPath, folder}) {
+            dialogs.shown.clear();
+            openBy(path);
+            EXPECT_EQ(Shown("error"), Strings({"Cannot open file " + path.toStdString()}));
+            ExpectTextUnchanged(lines, QStringLiteral("00001.txt"));
+        }
+    }
+    ::close(socket);
 }
 
 // What is saved opens again as it was, in a folder whose name is not ASCII.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -236,8 +238,23 @@ TEST_F(SetWindowTest, RefusedWithNothingWrittenAnywhere) {
         EXPECT_EQ(w.chosenTexts->text(), QStringLiteral("Wybrane teksty:"));
         EXPECT_EQ(States(), kEnteringHeading);
     }
-    // Letters and dots still pass as typed.
+    // A FIFO where the set file would go is refused at once, not waited on
+    // until some reader comes, and stays a FIFO.
     QDir(temp.path()).mkdir(QStringLiteral("Zestawy"));
+    const QByteArray fifo = QFile::encodeName(temp.filePath(QStringLiteral("Zestawy/00008.txt")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    dialogs.shown.clear();
+    dialogs.answers.push_back(QStringLiteral("yes"));
+    w.number->setText(QStringLiteral("8"));
+    Click(w.setHeading);
+    ASSERT_EQ(dialogs.Texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("Zestawy/00008.txt")));
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(States(), kEnteringHeading);
+
+    // Letters and dots still pass as typed.
     w.number->setText(QStringLiteral("a.b"));
     Click(w.setHeading);
     EXPECT_EQ(Bytes("Zestawy/00a.b.txt"), "<T>\r\r\n\r\r\n</T>\r\r\n<Z>\r\r\n");

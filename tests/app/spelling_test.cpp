@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "file_bytes.h"
 #include "spell_checker.h"
 #include "spelling_marks.h"
 #include "spelling_words.h"
@@ -273,6 +276,29 @@ TEST_F(Spelling, AListThatCannotBeWrittenOrReadIsToldOncePerRun) {
     Marks().Checker()->LoadUserList();
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList{QStringLiteral("Nie można odczytać słownika użytkownika: ") + listPath});
+}
+
+// A list edited by hand often lacks its last line end: the added word still
+// gets a line of its own. A FIFO where the list should be is never waited
+// on: it is left unread and told once, and the words are accepted all the same.
+TEST_F(Spelling, AnAddedWordStartsALineAndAFifoIsNoList) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(listPath).absolutePath()));
+    WriteBytes(listPath, "Ala");
+    Type(TextEdit(), QStringLiteral("\rPalvero "));
+    WithMenu([&] { RightClick(QStringLiteral("Palvero")); },
+             Choose(QStringLiteral("Dodaj do słownika")));
+    EXPECT_EQ(ReadBytes(listPath), "Ala\nPalvero\n");
+
+    ASSERT_TRUE(QFile::remove(listPath));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(listPath).constData(), 0600), 0);
+    UseDictionary(kSmallDictionary);
+    Type(TextEdit(), QStringLiteral("żółwik "));
+    WithMenu([&] { RightClick(QStringLiteral("żółwik")); },
+             Choose(QStringLiteral("Dodaj do słownika")));
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              (QStringList{QStringLiteral("Nie można odczytać słownika użytkownika: ") + listPath,
+                           QStringLiteral("Nie można zapisać słownika użytkownika: ") + listPath}));
+    EXPECT_FALSE(Marked().contains(QStringLiteral("żółwik")));
 }
 
 TEST_F(Spelling, WithoutADictionaryNothingIsMarkedOrSaid) {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include "file_replace.h"
+#include "regular_file_reader.h"
+
+// What the operator reads when a file cannot be read or replaced: the core
+// says why, these are the only words the window has for it.
+QString ReadFailureMessage(palvero::ReadFailure failure, const QString& path);
+QString ReplaceFailureMessage(palvero::ReplaceFailure failure);
