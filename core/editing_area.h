@@ -81,11 +81,6 @@ public:
 
     // Lines.Add: the same as Insert(Count(), s).
     void Add(const std::string& s) { Insert(Count(), s); }
-    // Lines.LoadFromFile: the file's text replaces the whole text; every line
-    // end becomes CR LF, and a line break follows the last line only when the
-    // file ends with a line end. Throws Error("Cannot open file
-    // ...") or Error("Text exceeds memo capacity") and then changes nothing.
-    void LoadFromFile(const std::string& path);
 };
 
 }  // namespace palvero
