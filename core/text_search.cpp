@@ -2,21 +2,64 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "editing_area.h"
 #include "windows1250_case.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace palvero {
 namespace {
+
+// Lines read at a time: the scan looks ahead over as many lines as lie
+// back to back in memory (see Run).
+constexpr int kRunLines = 256;
+
+// Consecutive lines whose bytes lie back to back in memory, as the memory
+// area keeps most of them. Every byte from the run's start to its end
+// belongs to one of its lines, so the scan reads the run as one string, 16
+// bytes at a time, instead of stopping at every line's end.
+struct Run {
+    std::array<std::string_view, kRunLines> lines;  // in the order of the text
+    int count = 0;
+
+    const unsigned char* Bytes() const {
+        return reinterpret_cast<const unsigned char*>(lines[0].data());
+    }
+    int Size() const {
+        const std::string_view last = lines[static_cast<std::size_t>(count - 1)];
+        return static_cast<int>(last.data() + last.size() - lines[0].data());
+    }
+    // Where line k starts in the run.
+    int Start(int k) const {
+        return static_cast<int>(lines[static_cast<std::size_t>(k)].data() - lines[0].data());
+    }
+};
+
+bool Adjacent(std::string_view first, std::string_view second) {
+    return first.data() + first.size() == second.data();
+}
+
+// A byte of the folded pattern and the other byte that folds to it (its
+// capital), or itself twice.
+struct Variants {
+    unsigned char a = 0;
+    unsigned char b = 0;
+    bool Has(unsigned char byte) const { return byte == a || byte == b; }
+};
 
 // One search: the folded pattern and the area it reads. A match starting at
 // column c of a line of length n lies inside that line when c + m <= n;
 // otherwise it runs over the line break at pattern index n - c, which must
 // be a space. So each line has two kinds of candidates: the columns
-// [0, n - m], searched for the pattern's first byte, and the few columns
-// n - s for the spaces s of the pattern, checked one by one.
+// [0, n - m], found by a scan for the pattern's first and last bytes, and
+// the few columns n - s for the spaces s of the pattern, checked one by one.
 class Search {
 public:
     Search(const EditingArea& area, std::string_view pattern)
@@ -30,36 +73,57 @@ public:
             folded_.push_back(fold_[byte]);
             if (byte == ' ') spaces_.push_back(k);
         }
-        // The bytes that fold to the pattern's first one: itself and, for a
-        // lower-case letter, its capital. The scan compares with both
-        // instead of folding every byte of the text.
-        first_ = folded_.empty() ? 0 : folded_[0];
-        firstOther_ = first_;
-        for (int b = 0; b < 256; ++b) {
-            if (fold_[b] == first_ && b != first_) firstOther_ = static_cast<unsigned char>(b);
+        if (length_ > 0) {
+            first_ = VariantsOf(folded_.front());
+            last_ = VariantsOf(folded_.back());
         }
+#if defined(__SSE2__)
+        firstA_ = _mm_set1_epi8(static_cast<char>(first_.a));
+        firstB_ = _mm_set1_epi8(static_cast<char>(first_.b));
+        lastA_ = _mm_set1_epi8(static_cast<char>(last_.a));
+        lastB_ = _mm_set1_epi8(static_cast<char>(last_.b));
+#endif
     }
 
-    int Lines() const { return lines_; }
-    int Length() const { return length_; }
+    int Lines() const {
+        return lines_;
+    }
+    int Length() const {
+        return length_;
+    }
 
-    // The first match starting at or after (line, column) and in a line no
-    // later than lastLine.
+    // The first match starting at or after `from` and in a line no later
+    // than lastLine.
     std::optional<std::pair<TextPosition, TextPosition>> Forward(TextPosition from,
                                                                  int lastLine) const {
-        for (int line = from.line; line <= lastLine; ++line) {
-            const std::string_view text = area_.Strings(line);
-            const int n = static_cast<int>(text.size());
-            const int begin = line == from.line ? from.column : 0;
-            const int inside = FirstInside(text, begin, n - length_);
-            if (inside >= 0)
-                return std::pair{TextPosition{line, inside}, TextPosition{line, inside + length_}};
-            for (auto s = spaces_.rbegin(); s != spaces_.rend(); ++s) {
-                const int column = n - *s;
-                if (column < begin) continue;
-                TextPosition end;
-                if (MatchesAcross(line, text, column, end))
-                    return std::pair{TextPosition{line, column}, end};
+        Run run;
+        const int* spaces = spaces_.data();
+        const int spaceCount = static_cast<int>(spaces_.size());
+        int begin = from.column;  // on from's line; 0 on the others
+        for (int first = from.line; first <= lastLine; first += run.count) {
+            GatherForward(first, lastLine, run);
+            const unsigned char* bytes = run.Bytes();
+            Candidates candidates(*this, bytes, run.Size());
+            for (int k = 0; k < run.count; ++k, begin = 0) {
+                const int line = first + k;
+                const std::string_view text = run.lines[static_cast<std::size_t>(k)];
+                const int n = static_cast<int>(text.size());
+                const int start = run.Start(k);
+                const int last = start + n - length_;
+                for (int at = candidates.Next(start + begin); at <= last;
+                     at = candidates.Next(at + 1)) {
+                    if (MatchesAt(bytes + at)) {
+                        return std::pair{TextPosition{line, at - start},
+                                         TextPosition{line, at - start + length_}};
+                    }
+                }
+                for (int i = spaceCount - 1; i >= 0; --i) {
+                    const int column = n - spaces[i];
+                    TextPosition end;
+                    if (column >= begin && MatchesAcross(line, text, column, end)) {
+                        return std::pair{TextPosition{line, column}, end};
+                    }
+                }
             }
         }
         return std::nullopt;
@@ -69,63 +133,178 @@ public:
     // firstLine to limit.line.
     std::optional<std::pair<TextPosition, TextPosition>> Backward(TextPosition limit,
                                                                   int firstLine) const {
-        for (int line = limit.line; line >= firstLine; --line) {
-            const std::string_view text = area_.Strings(line);
-            const int n = static_cast<int>(text.size());
-            // A match running over this line's break ends in a later line,
-            // behind the limit when this is the limit's line.
-            if (line < limit.line) {
-                for (const int s : spaces_) {
-                    const int column = n - s;
-                    TextPosition end;
-                    if (column >= 0 && MatchesAcross(line, text, column, end) && end <= limit) {
-                        return std::pair{TextPosition{line, column}, end};
+        Run run;
+        for (int top = limit.line; top >= firstLine; top -= run.count) {
+            GatherBackward(top, firstLine, run);
+            const unsigned char* bytes = run.Bytes();
+            Candidates candidates(*this, bytes, run.Size());
+            for (int k = run.count - 1; k >= 0; --k) {
+                const int line = top - run.count + 1 + k;
+                const std::string_view text = run.lines[static_cast<std::size_t>(k)];
+                const int n = static_cast<int>(text.size());
+                // A match running over this line's break ends in a later
+                // line, behind the limit when this is the limit's line.
+                if (line < limit.line) {
+                    for (const int s : spaces_) {
+                        const int column = n - s;
+                        TextPosition end;
+                        if (column >= 0 && MatchesAcross(line, text, column, end) && end <= limit) {
+                            return std::pair{TextPosition{line, column}, end};
+                        }
+                    }
+                }
+                const int start = run.Start(k);
+                const int last = start + (line == limit.line ? limit.column : n) - length_;
+                if (last < start) continue;
+                for (int at = candidates.Previous(last); at >= start;
+                     at = candidates.Previous(at - 1)) {
+                    if (MatchesAt(bytes + at)) {
+                        return std::pair{TextPosition{line, at - start},
+                                         TextPosition{line, at - start + length_}};
                     }
                 }
             }
-            const int last = line == limit.line ? std::min(n, limit.column) - length_ : n - length_;
-            const int inside = LastInside(text, last);
-            if (inside >= 0)
-                return std::pair{TextPosition{line, inside}, TextPosition{line, inside + length_}};
         }
         return std::nullopt;
     }
 
 private:
-    bool IsFirst(unsigned char byte) const { return byte == first_ || byte == firstOther_; }
+    // The places in a run where the pattern's first and last bytes fit, a
+    // match or not, and whether or not the place lies inside one line (the
+    // caller checks both). Asked in order, forward with rising or backward
+    // with falling places, it reads each byte of the run about once.
+    class Candidates {
+    public:
+        Candidates(const Search& search, const unsigned char* bytes, int size)
+            : search_(search), bytes_(bytes), size_(size), last_(size - search.length_) {}
 
-    // Whether the pattern matches the line's bytes at `at`, the first byte
-    // already checked and the whole pattern inside the line.
-    bool RestMatches(const unsigned char* at) const {
-        for (int k = 1; k < length_; ++k) {
+        // The first candidate at or after `from`; past the run when none.
+        int Next(int from) {
+            if (next_ >= from) return next_;
+            const int m = search_.length_;
+            int at = from;
+            for (; at + kBlock + m - 1 <= size_; at += kBlock) {
+                if (const unsigned mask = search_.Candidates16(bytes_ + at)) {
+                    return next_ = at + std::countr_zero(mask);
+                }
+            }
+            for (; at <= last_; ++at) {
+                if (search_.IsCandidate(bytes_ + at)) return next_ = at;
+            }
+            return next_ = std::numeric_limits<int>::max();
+        }
+
+        // The last candidate at or before `to`, which lies at most at
+        // size - m; -1 when none.
+        int Previous(int to) {
+            if (previous_ <= to) return previous_;
+            // Blocks [at - 15, at]: they read up to at + m - 1, inside.
+            int at = to;
+            for (; at >= kBlock - 1; at -= kBlock) {
+                if (const unsigned mask = search_.Candidates16(bytes_ + at - (kBlock - 1))) {
+                    return previous_ = at - (kBlock - 1) + 31 - std::countl_zero(mask);
+                }
+            }
+            for (; at >= 0; --at) {
+                if (search_.IsCandidate(bytes_ + at)) return previous_ = at;
+            }
+            return previous_ = -1;
+        }
+
+    private:
+        const Search& search_;
+        const unsigned char* bytes_;
+        int size_;
+        int last_;  // the last place a match fits before the run's end
+        // The answers to the last questions: no candidate lies between
+        // them and the places asked about.
+        int next_ = -1;
+        int previous_ = std::numeric_limits<int>::max();
+    };
+
+    Variants VariantsOf(unsigned char folded) const {
+        Variants variants{folded, folded};
+        for (int b = 0; b < 256; ++b) {
+            if (fold_[b] == folded && b != folded) variants.b = static_cast<unsigned char>(b);
+        }
+        return variants;
+    }
+
+    // Lines first.. (up to lastLine) as far as they lie back to back.
+    void GatherForward(int first, int lastLine, Run& run) const {
+        const int most = std::min(kRunLines, lastLine - first + 1);
+        run.lines[0] = area_.Strings(first);
+        run.count = 1;
+        while (run.count < most) {
+            const std::string_view next = area_.Strings(first + run.count);
+            if (!Adjacent(run.lines[static_cast<std::size_t>(run.count - 1)], next)) break;
+            run.lines[static_cast<std::size_t>(run.count++)] = next;
+        }
+    }
+
+    // Lines ..top (down to firstLine) as far as they lie back to back.
+    void GatherBackward(int top, int firstLine, Run& run) const {
+        const int most = std::min(kRunLines, top - firstLine + 1);
+        std::string_view lowest = area_.Strings(top);
+        int count = 1;
+        run.lines[static_cast<std::size_t>(kRunLines - 1)] = lowest;
+        while (count < most) {
+            const std::string_view previous = area_.Strings(top - count);
+            if (!Adjacent(previous, lowest)) break;
+            lowest = previous;
+            run.lines[static_cast<std::size_t>(kRunLines - 1 - count++)] = previous;
+        }
+        std::copy(run.lines.end() - count, run.lines.end(), run.lines.begin());
+        run.count = count;
+    }
+
+    // Whether the pattern matches at `at`, all of it inside one line.
+    bool MatchesAt(const unsigned char* at) const {
+        for (int k = 0; k < length_; ++k) {
             if (fold_[at[k]] != folded_[static_cast<std::size_t>(k)]) return false;
         }
         return true;
     }
 
-    // The first column in [begin, last] where the pattern matches inside
-    // the line; -1 if none.
-    int FirstInside(std::string_view text, int begin, int last) const {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        for (int c = std::max(begin, 0); c <= last; ++c) {
-            if (IsFirst(bytes[c]) && RestMatches(bytes + c)) return c;
-        }
-        return -1;
+    bool IsCandidate(const unsigned char* at) const {
+        return first_.Has(at[0]) && last_.Has(at[length_ - 1]);
     }
 
-    // The last column in [0, last] where the pattern matches inside the
-    // line; -1 if none.
-    int LastInside(std::string_view text, int last) const {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        for (int c = last; c >= 0; --c) {
-            if (IsFirst(bytes[c]) && RestMatches(bytes + c)) return c;
-        }
-        return -1;
+#if defined(__SSE2__)
+    static constexpr int kBlock = 16;
+    // Bit p set where at[p] may start a match, judged by the pattern's first
+    // and last bytes; reads at[0 .. 15 + m - 1].
+    unsigned Candidates16(const unsigned char* at) const {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length_ - 1));
+        const __m128i head =
+            _mm_or_si128(_mm_cmpeq_epi8(heads, firstA_), _mm_cmpeq_epi8(heads, firstB_));
+        const __m128i tail =
+            _mm_or_si128(_mm_cmpeq_epi8(tails, lastA_), _mm_cmpeq_epi8(tails, lastB_));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(head, tail)));
     }
+    __m128i firstA_;
+    __m128i firstB_;
+    __m128i lastA_;
+    __m128i lastB_;
+#else
+    // No blocks: the byte loops do it all.
+    static constexpr int kBlock = 1 << 30;
+    unsigned Candidates16(const unsigned char*) const {
+        return 0;
+    }
+#endif
 
     // Whether the pattern matches from `column` of `line` (whose bytes are
     // `text`) on, over line breaks; `end` is then where the match ends.
     bool MatchesAcross(int line, std::string_view text, int column, TextPosition& end) const {
+        const auto n = static_cast<int>(text.size());
+        // Most lines fail on the first byte: say so before the loop.
+        if (column < n
+                ? !first_.Has(static_cast<unsigned char>(text[static_cast<std::size_t>(column)]))
+                : folded_[0] != ' ') {
+            return false;
+        }
         for (int k = 0; k < length_; ++k) {
             const unsigned char wanted = folded_[static_cast<std::size_t>(k)];
             if (column < static_cast<int>(text.size())) {
@@ -151,14 +330,14 @@ private:
     int lines_;
     std::basic_string<unsigned char> folded_;
     std::vector<int> spaces_;  // ascending
-    unsigned char first_ = 0;
-    unsigned char firstOther_ = 0;
+    Variants first_;
+    Variants last_;
 };
 
 TextPosition Clamped(const EditingArea& area, TextPosition position) {
-    const int line = std::clamp(position.line, 0, area.AllLinesCount() - 1);
-    const int length = static_cast<int>(area.Strings(line).size());
     if (position.line < 0) return {0, 0};
+    const int line = std::min(position.line, area.AllLinesCount() - 1);
+    const int length = static_cast<int>(area.Strings(line).size());
     if (position.line > line) return {line, length};
     return {line, std::clamp(position.column, 0, length)};
 }

@@ -68,9 +68,10 @@ struct TextMatch {
 // same matches back. Typing into the bar searches forward from the start of
 // the current match, so the match stays in place while it still fits.
 //
-// The lines are read where the area keeps them (string_view), never copied.
-// A search reads each line at most once in each direction, so a search that
-// finds nothing costs one pass over the text.
+// The lines are read where the area keeps them (string_view), never copied,
+// and lines that lie back to back in memory are scanned as one string. A
+// search that finds nothing reads the text once (the line it starts from,
+// and a few lines more backward, twice).
 std::optional<TextMatch> FindText(const EditingArea& area, std::string_view pattern,
                                   TextPosition from, SearchDirection direction);
 

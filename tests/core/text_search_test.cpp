@@ -5,6 +5,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -286,10 +287,35 @@ TEST(SearchOffsets, PositionsAndOffsets) {
     EXPECT_EQ(palvero::OffsetOfPosition(area, {9, 0}), 14);
 }
 
+// The lines each in an allocation of its own and of its exact size, so that
+// no two lie back to back and a read past a line's end reaches memory no line
+// owns (which AddressSanitizer reports).
+class ScatteredLines : public palvero::MemoryEditingArea {
+public:
+    explicit ScatteredLines(const std::vector<std::string>& lines) {
+        SetAllLines(lines);
+        for (const std::string& line : lines) {
+            copies_.emplace_back(new char[line.size()]);
+            std::copy(line.begin(), line.end(), copies_.back().get());
+            sizes_.push_back(line.size());
+        }
+    }
+    std::string_view Strings(int i) const override {
+        const auto at = static_cast<std::size_t>(i);
+        return {copies_.at(at).get(), sizes_.at(at)};
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> copies_;
+    std::vector<std::size_t> sizes_;
+};
+
 // Every search from every place in many small random texts, against a plain
 // search over the text's characters with each line break as a character of
 // its own. Few distinct bytes, so that matches, near misses, breaks and
-// spaces come often.
+// spaces come often; now and then long lines, so that a line holds several
+// blocks of the scan. Each text is searched with its lines back to back in
+// memory, with some of them moved away by edits, and with none adjacent.
 TEST(SearchAgainstPlainScan, EveryPlaceInRandomTexts) {
     std::mt19937 random(2024);
     const auto pick = [&random](int low, int high) {
@@ -301,22 +327,29 @@ TEST(SearchAgainstPlainScan, EveryPlaceInRandomTexts) {
         for (char& c : s) c = alphabet[pick(0, 5)];
         return s;
     };
-    for (int round = 0; round < 2000; ++round) {
-        std::vector<std::string> lines(static_cast<std::size_t>(pick(1, 6)));
-        for (std::string& line : lines) line = word(0, 7);
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<std::string> lines(static_cast<std::size_t>(pick(1, 8)));
+        const int longest = round % 4 == 0 ? 40 : 7;
+        for (std::string& line : lines) line = word(0, longest);
         const std::string pattern = word(1, 5);
-        const palvero::MemoryEditingArea area = AreaOf(lines);
+        const int count = static_cast<int>(lines.size());
+        const palvero::MemoryEditingArea adjacent = AreaOf(lines);
+        palvero::MemoryEditingArea edited = AreaOf(lines);
+        for (int i = 0; i < count; ++i) {
+            if (pick(0, 2) == 0) edited.ReplaceLines(i, 1, {lines[static_cast<std::size_t>(i)]});
+        }
+        const ScatteredLines scattered(lines);
 
         // The text as characters, a line break as '\n', each with its place.
         std::string text;
         std::vector<TextPosition> places;
-        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::string& line = lines[static_cast<std::size_t>(i)];
             for (int c = 0; c <= static_cast<int>(line.size()); ++c) {
                 places.push_back({i, c});
                 if (c < static_cast<int>(line.size())) {
                     text += line[static_cast<std::size_t>(c)];
-                } else if (i + 1 < static_cast<int>(lines.size())) {
+                } else if (i + 1 < count) {
                     text += '\n';
                 }
             }
@@ -352,11 +385,17 @@ TEST(SearchAgainstPlainScan, EveryPlaceInRandomTexts) {
                     expected = Found{places[static_cast<std::size_t>(start)],
                                      places[static_cast<std::size_t>(start + m)], wrapped};
                 }
-                ASSERT_EQ(Find(area, pattern, places[static_cast<std::size_t>(p)], direction),
-                          expected)
-                    << "round " << round << ", from " << p << ", "
-                    << (direction == Forward ? "forward" : "backward") << ", pattern '" << pattern
-                    << "'";
+                const TextPosition from = places[static_cast<std::size_t>(p)];
+                const auto where = [&] {
+                    return "round " + std::to_string(round) + ", from " + std::to_string(p) +
+                           (direction == Forward ? ", forward" : ", backward") + ", pattern '" +
+                           pattern + "'";
+                };
+                ASSERT_EQ(Find(adjacent, pattern, from, direction), expected) << where();
+                ASSERT_EQ(Find(edited, pattern, from, direction), expected)
+                    << where() << ", edited";
+                ASSERT_EQ(Find(scattered, pattern, from, direction), expected)
+                    << where() << ", scattered";
             }
         }
     }
