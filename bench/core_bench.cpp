@@ -1,6 +1,6 @@
 // The formatting repair in the core, on a text in which every line needs
 // work, beside `fold -s -w 21` re-wrapping the same bytes and beside a bare
-// copy of them.
+// copy of them. Finding and going to a page in the core, on a laid-out text.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,8 +11,11 @@
 #include "bench_texts.h"
 #include "cases.h"
 #include "memory_editing_area.h"
+#include "page_geometry.h"
 #include "page_layout.h"
+#include "page_navigation.h"
 #include "text_fingerprint.h"
+#include "text_search.h"
 
 extern char** environ;
 
@@ -87,6 +90,68 @@ void FoldSameBytes(benchmark::State& state, int lines) {
     for (auto _ : state) TimeIteration(state, [&] { Fold(input); });
 }
 
+// Cases of their own, with no baseline yet.
+constexpr char kFindNoMatch[] = "FindNoMatch/Palvero";
+constexpr char kFindAtTheEnd[] = "FindAtTheEnd/Palvero";
+constexpr char kGoToLastPage[] = "GoToLastPage/Palvero";
+
+// Nowhere in the text, though "zielony" and "g\xF3ra" are: near misses all over,
+// and a space, so every line's end is a candidate too.
+const std::string kSought = "zielona g\xF3ra";
+
+// An edit at the top of the text before each timed call, as a key there
+// would make it: the area then works out the offsets of the lines again.
+void EditFirstLine(palvero::MemoryEditingArea& area) {
+    area.ReplaceLines(0, 1, {std::string(area.Strings(0))});
+}
+
+// The worst case: no match anywhere, so the whole text is read.
+void FindNoMatch(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    for (auto _ : state) {
+        EditFirstLine(area);
+        bool found = true;
+        TimeIteration(state, [&] {
+            found = palvero::FindTextFromOffset(area, kSought, 0, palvero::SearchDirection::Forward)
+                        .has_value();
+        });
+        if (found) state.SkipWithError("the absent pattern was found");
+    }
+}
+
+// The one match is on the last line, in capitals, the caret at the start.
+void FindAtTheEnd(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    const int last = area.AllLinesCount() - 1;
+    area.ReplaceLines(last, 1, {"ZIELONA G\xD3RA"});
+    for (auto _ : state) {
+        EditFirstLine(area);
+        int start = 0;
+        TimeIteration(state, [&] {
+            const auto match =
+                palvero::FindTextFromOffset(area, kSought, 0, palvero::SearchDirection::Forward);
+            start = match ? match->startOffset : -1;
+        });
+        if (start != area.LineIndex(last)) state.SkipWithError("the match was not found");
+    }
+}
+
+// The farthest page right after an edit at the top, so that the offsets of
+// all lines in front of it are worked out again.
+void GoToLastPage(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    for (auto _ : state) {
+        EditFirstLine(area);
+        int offset = 0;
+        TimeIteration(
+            state, [&] { offset = palvero::PageStartOffset(area, palvero::LastPageIndex(area)); });
+        benchmark::DoNotOptimize(offset);
+    }
+}
+
 }  // namespace
 
 void RegisterCoreCases(int lines) {
@@ -94,4 +159,9 @@ void RegisterCoreCases(int lines) {
     RegisterCase(kFold, lines, FoldSameBytes);
     RegisterCase(kCopy, lines, CopySameBytes);
     RegisterCase(kFingerprint, lines, FingerprintText);
+    if (lines >= 100000) {
+        RegisterCase(kFindNoMatch, lines, FindNoMatch);
+        RegisterCase(kFindAtTheEnd, lines, FindAtTheEnd);
+        RegisterCase(kGoToLastPage, lines, GoToLastPage);
+    }
 }
