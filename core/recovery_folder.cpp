@@ -48,11 +48,38 @@ void MakeFolders(const std::string& path) {
     MakeFolder(path);
 }
 
-void CheckPrivate(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+// Closes a file descriptor at the end of a scope.
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
         if (fd >= 0) ::close(fd);
+    }
+};
+
+// The whole file, when it is a regular file of this user's.
+bool ReadCopy(const std::string& path, std::string& bytes, struct stat& st) {
+    const FileCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+void CheckPrivate(const std::string& path) {
+    const FileCloser folder{::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat st {};
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0) {
         throw Error("Cannot open the folder " + path);
     }
     std::string refused;
@@ -60,32 +87,10 @@ void CheckPrivate(const std::string& path) {
         refused = "it belongs to another user";
     } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         refused = "others may write in it";
-    } else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
+    } else if ((st.st_mode & 0077) != 0 && ::fchmod(folder.fd, 0700) != 0) {
         refused = "it cannot be made private";
     }
-    ::close(fd);
     if (!refused.empty()) throw Error("The folder " + path + " is not used: " + refused);
-}
-
-// The whole file, when it is a regular file of this user's.
-bool ReadCopy(const std::string& path, std::string& bytes, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return true;
 }
 
 }  // namespace
