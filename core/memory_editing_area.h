@@ -48,6 +48,16 @@ public:
     // QTextDocument counts it.
     int LineFromSingleBreakPosition(int position) const;
 
+    // Calls f(line) for all lines [first, first + count), which must exist:
+    // the copies that read many lines at once skip the checks of Strings().
+    template <typename F>
+    void ForEachLine(int first, int count, F&& f) const {
+        const auto begin = spans_.begin() + first;
+        for (auto span = begin; span != begin + count; ++span) {
+            f(std::string_view(bytes_.data() + span->offset, span->length));
+        }
+    }
+
     // Told of every change to the lines from now on; nullptr for none. The
     // observer must outlive the area or be taken off first.
     void SetObserver(LineChangeObserver* observer) { observer_ = observer; }

@@ -67,8 +67,8 @@ void RecoveryJournal::WriteBase(const MemoryEditingArea& area) {
     // Everything before it is superseded, in memory and in the file.
     pending_.clear();
     const int count = area.AllLinesCount();
-    std::size_t bytes = 0;
-    for (int i = 0; i < count; ++i) bytes += area.Strings(i).size();
+    // Every line but the last is followed by a break counted as two.
+    const auto bytes = static_cast<std::size_t>(area.TextLength()) - 2 * std::size_t(count - 1);
     pending_.reserve(kMagic.size() + 3 * kRecordHead + 64 + name_.size() + 5 + 4 * count + bytes);
 
     pending_ += kMagic;
@@ -133,11 +133,10 @@ void RecoveryJournal::EndRecord() {
 }
 
 void RecoveryJournal::PutLines(const MemoryEditingArea& area, int first, int count) {
-    for (int i = first; i < first + count; ++i) {
-        const std::string_view line = area.Strings(i);
+    area.ForEachLine(first, count, [this](std::string_view line) {
         PutU32(pending_, static_cast<std::uint32_t>(line.size()));
         pending_ += line;
-    }
+    });
 }
 
 }  // namespace palvero
