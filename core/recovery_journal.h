@@ -13,15 +13,16 @@ namespace palvero {
 
 // Keeps the edits of unsaved work as journal records (recovery_format.h),
 // gathered in memory until they are taken for the writer. It observes the
-// editing area: an edit costs what the edit already cost, a copy of the
-// lines it put in.
+// editing area; recording an edit costs a copy of the lines it put in.
 //
 // The first change after Reset() starts the journal with a base, a copy of
-// all lines as the change left them: at 1,000,000 lines (20 MiB) a few
-// milliseconds once, on that change. When the records since the base have
-// grown past twice the base (and a mebibyte), the next change writes a new
-// base instead, which the writer puts in place of the whole file; that cost
-// is spread over at least as many bytes typed as the text holds.
+// all lines as the change left them, made on that change: about 9 ms at
+// 1,000,000 lines (20 MiB), under 1 ms at 100,000 (bench "RecoveryBase"),
+// and as much memory as the text until the writer has written it. When the
+// records since the base have grown past twice the base (and a mebibyte),
+// the next change writes a new base instead, which the writer puts in place
+// of the whole file: that cost comes once per text's worth of edits.
+// One journal observes one area.
 class RecoveryJournal : public LineChangeObserver {
 public:
     explicit RecoveryJournal(RecoveryOwner owner);
