@@ -164,4 +164,12 @@ RecoveredText ReadRecoveryCopy(const std::string& path) {
     return ReplayJournal(bytes);
 }
 
+bool RemoveRecoveryCopy(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+    // Made durable, so that a crash cannot bring back a copy given up.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const FileCloser fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return fd.fd >= 0 && ::fsync(fd.fd) == 0;
+}
+
 }  // namespace palvero

@@ -44,5 +44,8 @@ RecoveryCopies ListAbandonedCopies(const std::string& folder);
 
 // A copy's whole text; throws Error when it cannot be read.
 RecoveredText ReadRecoveryCopy(const std::string& path);
+// Removes a copy of a program that ended (restored, or given up for good);
+// true when it is gone.
+bool RemoveRecoveryCopy(const std::string& path);
 
 }  // namespace palvero

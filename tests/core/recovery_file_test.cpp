@@ -83,7 +83,7 @@ TEST(RecoveryFile, FullDiskLosesNoEdit) {
 
         Fill(root + "/filler");
         // Each longer than a page: none fits in what the copy's last page
-        // has left, though a part may.
+        // has left, though some of it may.
         for (int i = 0; i < 20; ++i) {
             area.Insert(i * 7, std::string(5000, static_cast<char>('A' + i)));
             writer.HandOver(journal.TakePending());

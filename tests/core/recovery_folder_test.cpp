@@ -247,7 +247,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
     {
         std::ifstream copy(reusedPath, std::ios::binary);
         headerOnly.assign(std::istreambuf_iterator<char>(copy), {});
-        // The magic, the owner record and part of the name record.
+        // The magic, the owner record and the start of the name record.
         headerOnly.resize(60);
         std::ofstream(folder + "/headeronly.journal", std::ios::binary) << headerOnly;
     }
@@ -275,6 +275,10 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                                                  "ostatnia", ""}));
     }
     EXPECT_THROW(palvero::ReadRecoveryCopy(folder + "/garbage.journal"), palvero::Error);
+
+    // Restored or given up, a copy is offered no more.
+    EXPECT_TRUE(palvero::RemoveRecoveryCopy(listed.copies[0].path));
+    EXPECT_EQ(palvero::ListAbandonedCopies(folder).copies.size(), 2u);
 }
 
 // Saving, "Nie" and a normal end remove the copy.
