@@ -12,8 +12,8 @@ using namespace recovery_format;
 
 // Below this a new base is not worth a whole new file.
 constexpr std::uint64_t kCompactionSlack = 1 << 20;
-// An edit that keys typed on its lines may rewrite spans at most this many
-// lines: each rewrite copies them all again.
+// Keys typed on the lines the last edit put in rewrite that edit only while
+// it spans at most this many lines: each rewrite copies them all again.
 constexpr int kMostLinesRewritten = 8;
 
 }  // namespace
