@@ -14,6 +14,8 @@
 #include "page_geometry.h"
 #include "page_layout.h"
 #include "page_navigation.h"
+#include "recovery_journal.h"
+#include "recovery_replay.h"
 #include "text_fingerprint.h"
 #include "text_search.h"
 
@@ -152,9 +154,95 @@ void GoToLastPage(benchmark::State& state, int lines) {
     }
 }
 
+// A key typed on the last line of a laid-out text, the edit the window's
+// mirror makes for it, with the recovery journal observing the area (its
+// base already written) or no observer at all. A thousand keys are timed
+// together: one key is too short for the clock. Every 40 keys the line is
+// put back, and the journal's records are taken as the writer would take
+// them every 2 seconds.
+void KeyWithJournal(benchmark::State& state, int lines, bool journalOn) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    palvero::RecoveryJournal journal({1, 1, "bench"});
+    if (journalOn) area.SetObserver(&journal);
+    const int last = area.AllLinesCount() - 1;
+    const std::string original(area.Strings(last));
+    area.ReplaceLines(last, 1, std::vector<std::string>{original});
+    std::string line = original;
+    std::vector<std::string> one(1);
+    constexpr int kKeys = 1000;
+    for (auto _ : state) {
+        TimeIteration(state, [&] {
+            for (int key = 0; key < kKeys; ++key) {
+                if (key % 40 == 0) line = original;
+                line += static_cast<char>('a' + key % 26);
+                one[0] = line;
+                area.ReplaceLines(last, 1, one);
+            }
+        });
+        palvero::RecoveryBatch taken = journal.TakePending();
+        benchmark::DoNotOptimize(taken);
+    }
+    state.counters["ns_per_key"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kKeys,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    area.SetObserver(nullptr);
+}
+
+void KeyJournalOn(benchmark::State& state, int lines) {
+    KeyWithJournal(state, lines, true);
+}
+
+void KeyJournalOff(benchmark::State& state, int lines) {
+    KeyWithJournal(state, lines, false);
+}
+
+// The first change after opening or saving writes the journal's base, a copy
+// of all lines: the key and the base together.
+void KeyWritingTheBase(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    palvero::RecoveryJournal journal({1, 1, "bench"});
+    area.SetObserver(&journal);
+    const int last = area.AllLinesCount() - 1;
+    const std::vector<std::string> key{std::string(area.Strings(last)) + "a"};
+    for (auto _ : state) {
+        journal.Reset();
+        TimeIteration(state, [&] { area.ReplaceLines(last, 1, key); });
+        benchmark::DoNotOptimize(journal.BaseBytes());
+    }
+    area.SetObserver(nullptr);
+}
+
+// Recovery at start: a journal of a base and a thousand edits spread over
+// the text, replayed.
+void ReplayJournal(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(CachedLaidOut(lines));
+    palvero::RecoveryJournal journal({1, 1, "bench"});
+    area.SetObserver(&journal);
+    std::string bytes;
+    for (int edit = 0; edit < 1000; ++edit) {
+        const int line = static_cast<int>((static_cast<long long>(edit) * 7919) % lines);
+        area.ReplaceLines(line, 1, std::vector<std::string>{"edit " + std::to_string(edit)});
+        for (const std::string& chunk : journal.TakePending().chunks) bytes += chunk;
+    }
+    area.SetObserver(nullptr);
+    for (auto _ : state) {
+        std::size_t count = 0;
+        TimeIteration(state, [&] { count = palvero::ReplayJournal(bytes).lines.size(); });
+        benchmark::DoNotOptimize(count);
+    }
+}
+
 }  // namespace
 
 void RegisterCoreCases(int lines) {
+    // Not in bench/run's table yet: run with --benchmark_filter=Recovery.
+    RegisterCase("RecoveryKey/JournalOn", lines, KeyJournalOn);
+    RegisterCase("RecoveryKey/JournalOff", lines, KeyJournalOff);
+    RegisterCase("RecoveryBase/Key", lines, KeyWritingTheBase);
+    RegisterCase("RecoveryReplay/Journal", lines, ReplayJournal);
     RegisterCase(kRepairCore, lines, RepairInCore);
     RegisterCase(kFold, lines, FoldSameBytes);
     RegisterCase(kCopy, lines, CopySameBytes);
