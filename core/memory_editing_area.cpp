@@ -80,6 +80,7 @@ void MemoryEditingArea::CollectGarbage() {
 }
 
 void MemoryEditingArea::Adopt(LineBlock&& lines) {
+    const int oldAll = AllLinesCount();
     bytes_ = std::move(lines.bytes_);
     if (bytes_.capacity() < bytes_.size() + 64) bytes_.reserve(WithRoomToGrow(bytes_.size()));
     garbage_ = 0;
@@ -93,6 +94,7 @@ void MemoryEditingArea::Adopt(LineBlock&& lines) {
     if (spans_.empty()) spans_.emplace_back();
     Invalidate(0);
     caret_ = 0;
+    Changed(0, oldAll, oldAll);
 }
 
 void MemoryEditingArea::Insert(int i, const std::string& s) {
@@ -108,13 +110,15 @@ void MemoryEditingArea::Insert(int i, const std::string& s) {
         Invalidate(i);
         caret_ = TextLength();
     }
+    Changed(i, 0, AllLinesCount() - 1);
 }
 
 void MemoryEditingArea::Delete(int i) {
     if (i < 0 || i >= Count()) ThrowIndexError(i);
     const int start = LineIndex(i);
+    const int oldAll = AllLinesCount();
     garbage_ += LineLength(i);
-    if (i + 1 < static_cast<int>(spans_.size())) {
+    if (i + 1 < oldAll) {
         spans_.erase(spans_.begin() + i);
     } else {
         // No line break follows: only the characters go.
@@ -122,6 +126,7 @@ void MemoryEditingArea::Delete(int i) {
     }
     Invalidate(i);
     caret_ = start;
+    Changed(i, 1, oldAll);
 }
 
 void MemoryEditingArea::Clear() {
@@ -199,6 +204,7 @@ void MemoryEditingArea::ReplaceLines(int first, int count, LineBlock lines) {
     if (spans_.empty()) spans_.emplace_back();
     Invalidate(first);
     caret_ = LineIndex(std::min(first, static_cast<int>(spans_.size()) - 1));
+    Changed(first, count, all);
 }
 
 void MemoryEditingArea::SetAllLines(LineBlock lines) {

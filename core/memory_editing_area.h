@@ -8,6 +8,7 @@
 #include "editing_area.h"
 #include "huge_page_allocator.h"
 #include "line_block.h"
+#include "line_change_observer.h"
 
 namespace palvero {
 
@@ -46,7 +47,30 @@ public:
     // QTextDocument counts it.
     int LineFromSingleBreakPosition(int position) const;
 
+    // Calls f(line) for all lines [first, first + count), which must exist:
+    // the copies that read many lines at once skip the checks of Strings().
+    template <typename F>
+    void ForEachLine(int first, int count, F&& f) const {
+        const auto begin = spans_.begin() + first;
+        for (auto span = begin; span != begin + count; ++span) {
+            f(std::string_view(bytes_.data() + span->offset, span->length));
+        }
+    }
+
+    // Told of every change to the lines from now on; nullptr for none. The
+    // observer must outlive the area or be taken off first.
+    void SetObserver(LineChangeObserver* observer) { observer_ = observer; }
+
 private:
+    // Every edit ends here: lines [first, first + removed) of the old text
+    // became lines [first, ...) of this one, `oldAll` lines before it.
+    void Changed(int first, int removed, int oldAll) {
+        if (observer_ != nullptr) {
+            const int inserted = AllLinesCount() - (oldAll - removed);
+            observer_->LinesChanged(*this, first, removed, inserted);
+        }
+    }
+
     // Offset of the start of each line; valid for lines [0, validStarts_).
     void EnsureStarts(int upToLine) const;
     // Every edit calls this with the first line whose text or index changes.
@@ -73,6 +97,7 @@ private:
     mutable int validStarts_ = 0;
     int checkedPrefix_ = 0;
     int repairedPrefix_ = 0;
+    LineChangeObserver* observer_ = nullptr;
 };
 
 }  // namespace palvero

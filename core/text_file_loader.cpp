@@ -33,21 +33,4 @@ ReadOutcome ReadTextFile(const std::string& path) {
     return ReadRegularFile(path, kEditingAreaCapacity, kEditingAreaLineCapacity);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw Error("Cannot open file " + path);
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        if (bytes.size() + got > kEditingAreaCapacity) throw Error("Text exceeds memo capacity");
-        bytes.append(buffer, got);
-    }
-    if (std::ferror(file.get())) throw Error("Cannot open file " + path);
-    return bytes;
-}
-
 }  // namespace palvero

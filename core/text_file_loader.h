@@ -30,9 +30,4 @@ LineBlock SplitLoadedText(const std::string& bytes);
 // counts them) is TooLarge, both found before any line is made.
 ReadOutcome ReadTextFile(const std::string& path);
 
-// To be removed once the program reads through ReadTextFile.
-// Reads a whole file; throws Error("Cannot open file <path>") when it cannot
-// be read and Error("Text exceeds memo capacity") when it is too large.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace palvero

@@ -1,0 +1,138 @@
+#include "line_change_observer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "memory_editing_area.h"
+#include "random_edits.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Change {
+    int first, removed, inserted;
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << "(" << c.first << ", " << c.removed << ", " << c.inserted << ")";
+}
+
+// Keeps a plain copy of the lines from the changes alone.
+class Follower : public palvero::LineChangeObserver {
+public:
+    explicit Follower(const palvero::MemoryEditingArea& area) : lines(area.AllLines()) {}
+
+    void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
+                      int inserted) override {
+        changes.push_back({first, removed, inserted});
+        ASSERT_LE(first + removed, static_cast<int>(lines.size()));
+        lines.erase(lines.begin() + first, lines.begin() + first + removed);
+        for (int i = 0; i < inserted; ++i) {
+            lines.insert(lines.begin() + first + i, std::string(area.Strings(first + i)));
+        }
+    }
+
+    Lines lines;
+    std::vector<Change> changes;
+};
+
+// Each member that changes lines reports exactly the lines it changed, in
+// all lines, the uncounted empty last one included.
+TEST(LineChangeObserver, ReportsTheChangedLines) {
+    using Area = palvero::MemoryEditingArea;
+    struct Row {
+        const char* name;
+        Lines before;
+        void (*edit)(Area&);
+        Change change;
+    };
+    const Row rows[] = {
+        {"insert in front of a line", {"a", "b"}, [](Area& a) { a.Insert(1, "x"); }, {1, 0, 1}},
+        {"insert before the empty last line",
+         {"a", ""},
+         [](Area& a) { a.Insert(1, "x"); },
+         {1, 0, 1}},
+        {"insert behind a last line without break",
+         {"a"},
+         [](Area& a) { a.Insert(1, "x"); },
+         {1, 0, 1}},
+        {"add to the empty text", {}, [](Area& a) { a.Add("x"); }, {0, 0, 1}},
+        {"delete a line", {"a", "b", "c"}, [](Area& a) { a.Delete(1); }, {1, 1, 0}},
+        {"delete the last line's characters", {"a", "b"}, [](Area& a) { a.Delete(1); }, {1, 1, 1}},
+        {"clear", {"a", "b", ""}, [](Area& a) { a.Clear(); }, {0, 3, 1}},
+        {"replace one by two",
+         {"a", "b", "c"},
+         [](Area& a) {
+             a.ReplaceLines(1, 1, Lines{"x", "y"});
+         },
+         {1, 1, 2}},
+        {"replace by none",
+         {"a", "b", "c"},
+         [](Area& a) { a.ReplaceLines(0, 2, Lines{}); },
+         {0, 2, 0}},
+        {"replace all by none",
+         {"a", "b"},
+         [](Area& a) { a.ReplaceLines(0, 2, Lines{}); },
+         {0, 2, 1}},
+        {"replace all", {"a", "b"}, [](Area& a) { a.ReplaceLines(0, 2, Lines{"x"}); }, {0, 2, 1}},
+        {"set all lines",
+         {"a"},
+         [](Area& a) {
+             a.SetAllLines(Lines{"x", "y", ""});
+         },
+         {0, 1, 3}},
+        {"set no lines", {"a", "b"}, [](Area& a) { a.SetAllLines(Lines{}); }, {0, 2, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Area area;
+        area.SetAllLines(row.before);
+        Follower follower(area);
+        area.SetObserver(&follower);
+        row.edit(area);
+        EXPECT_EQ(follower.changes, std::vector<Change>{row.change});
+        EXPECT_EQ(follower.lines, area.AllLines());
+    }
+}
+
+// Thousands of random edits, collections of the area's garbage among them:
+// the lines rebuilt from the changes alone are the area's after every edit,
+// and what changes no line reports nothing.
+TEST(LineChangeObserver, ChangesRebuildTheLines) {
+    RandomEdits edits(2024);
+    palvero::MemoryEditingArea area;
+    Follower follower(area);
+    area.SetObserver(&follower);
+    for (int step = 0; step < 20000; ++step) {
+        const Lines before = follower.lines;
+        const std::size_t reported = follower.changes.size();
+        edits.Apply(area);
+        ASSERT_LE(follower.changes.size(), reported + 1) << "step " << step;
+        if (follower.changes.size() == reported) {
+            ASSERT_EQ(area.AllLines(), before) << "step " << step;
+        }
+        ASSERT_EQ(follower.lines, area.AllLines()) << "step " << step;
+    }
+}
+
+// An edit refused for a wrong index changes nothing and reports nothing.
+TEST(LineChangeObserver, RefusedEditsReportNothing) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(Lines{"a", "b"});
+    Follower follower(area);
+    area.SetObserver(&follower);
+    EXPECT_THROW(area.Delete(2), palvero::Error);
+    EXPECT_THROW(area.Insert(3, "x"), palvero::Error);
+    EXPECT_THROW(area.ReplaceLines(1, 2, Lines{"x"}), palvero::Error);
+    EXPECT_TRUE(follower.changes.empty());
+    area.SetObserver(nullptr);
+    area.Insert(0, "x");
+    EXPECT_TRUE(follower.changes.empty());
+}
+
+}  // namespace
