@@ -3,6 +3,7 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    UseKernelForLargeBlocks();
     Application application(argc, argv);
     ConfigureApplication();
     // The arguments as given: Qt's own copy holds them decoded as text, which

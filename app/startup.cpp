@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <limits.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,6 +20,14 @@
 
 #include "error_display.h"
 #include "main_window.h"
+
+void UseKernelForLargeBlocks() {
+    // Large blocks straight from the kernel and back to it when freed. glibc's
+    // threshold otherwise moves up to the size of the last large block freed
+    // (the file just read), and later blocks below it stay in the heap: the
+    // peak of opening a long text then varied by 40 MiB from run to run.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+}
 
 void ConfigureApplication() {
     // The pictures live in the windows' static library.

@@ -6,6 +6,9 @@
 
 class MainWindow;
 
+// How the program takes memory for large blocks; first thing in main().
+void UseKernelForLargeBlocks();
+
 // Names the application and loads Qt's own Polish translation, so that
 // standard buttons and dialogs read Polish.
 void ConfigureApplication();

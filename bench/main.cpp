@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     // Offscreen unless told otherwise: the numbers must not depend on a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const bool memoryProbe = argc == 4 && std::strcmp(argv[1], "--memory") == 0;
+    // The bare widget's memory is measured as a plain Qt program has it.
+    const bool bareProbe = memoryProbe && std::strcmp(argv[2], "bare") == 0;
+    if (!bareProbe) UseKernelForLargeBlocks();
     int qtArgc = 1;
     Application application(qtArgc, argv);
     ConfigureApplication();
