@@ -16,8 +16,9 @@ PageDocument::FindOutcome PageDocument::Find(const QString& pattern, FindStep st
     if (bytes.empty() || FromWindows1250(bytes) != pattern) return FindOutcome::NotFound;
     const bool backward = step == FindStep::Previous;
     const int from = step == FindStep::Next ? area_->SelEnd() : area_->SelStart();
+    // The mirror holds the same lines and offsets and is read in bulk.
     const std::optional<palvero::TextMatch> match = palvero::FindTextFromOffset(
-        *area_, bytes, from,
+        area_->Mirror(), bytes, from,
         backward ? palvero::SearchDirection::Backward : palvero::SearchDirection::Forward);
     if (!match) return FindOutcome::NotFound;
     area_->Select(match->startOffset, match->endOffset);
