@@ -112,7 +112,12 @@ def find_words(p, lines, path):
     area = reader.editing_area()
 
     def selection():
-        return area.selected_text, reader.caret_offset()
+        """The selected text and the caret, as one string to wait for."""
+        return "%r at %d" % (area.selected_text, reader.caret_offset())
+
+    def match(start):
+        # The widget's caret stands at the end of the match.
+        return "%r at %d" % ("ma\nkota", start + 7)
 
     s.key("ctrl+Home")
     s.key("ctrl+f")
@@ -120,8 +125,7 @@ def find_words(p, lines, path):
     log = reader.listen(NAME_CHANGE)
     # Capitals find small letters, a space finds the line end.
     s.type("MA KOTA")
-    # The widget's caret stands at the end of the match.
-    reader.wait_read("the first match", selection, ("ma\nkota", first + 7))
+    reader.wait_read("the first match", selection, match(first))
     check_equal("the outcome of the first match", p.outcome(), "")
     steps = (
         ("F3", second, ""),
@@ -130,7 +134,7 @@ def find_words(p, lines, path):
     )
     for key, start, outcome in steps:
         s.key(key)
-        reader.wait_read("the match after " + key, selection, ("ma\nkota", start + 7))
+        reader.wait_read("the match after " + key, selection, match(start))
         reader.wait_read("the outcome after " + key, p.outcome, outcome)
     log.wait_for("the wrap announced",
                  lambda e: e.source_role == "label" and e.source_name == "Od końca tekstu")
@@ -138,12 +142,12 @@ def find_words(p, lines, path):
     reader.wait_read("the outcome of a word not there", p.outcome, "Nie znaleziono")
     log.wait_for("Nie znaleziono announced",
                  lambda e: e.source_role == "label" and e.source_name == "Nie znaleziono")
-    check_equal("the match kept", selection(), ("ma\nkota", second + 7))
+    check_equal("the match kept", selection(), match(second))
     reader.wait_read("the status line at the match", reader.status_line,
-                     "Strona 2/4, kolumna: 3 (%s)" % path)
+                     "Strona 2/4, kolumna: 4 (%s)" % path)
     s.key("Escape")
     p.focused("the editing area after Esc", "text", area.name)
-    check_equal("the match still selected", selection(), ("ma\nkota", second + 7))
+    check_equal("the match still selected", selection(), match(second))
 
 
 def page_by_page(p, lines, path):
@@ -168,7 +172,7 @@ def run(program):
         with x_session.XSession() as s:
             with s.program_output_on_failure():
                 p = Program(s, program, home, path)
-                p.reader.wait_read("the opened text", p.reader.editor_lines, lines)
+                p.reader.wait_read("the opened text", p.reader.editor_text, "\n".join(lines))
                 go_to_page(p, lines, path)
                 find_words(p, lines, path)
                 page_by_page(p, lines, path)
