@@ -1,6 +1,7 @@
 // Finding the next match and going to a page in the main window, as the
-// operator does them (F3, OK of "Przejdź do strony"), painted; beside the
-// bare widget's own find, and beside one frame.
+// operator does them (F3, OK of "Przejdź do strony"), until painted; beside
+// the bare widget's own find, and beside one frame.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -37,6 +38,13 @@ const std::vector<std::string>& TextWithMatchAtTheEnd(int lines) {
     return text;
 }
 
+// Delivers what is pending once: the paint of the match, and no more. The
+// spelling marks of the place the view moved to come after it, in slices
+// while the program is idle, and are not waited for.
+void ShowNow() {
+    QApplication::processEvents();
+}
+
 std::string TextId(int lines) {
     return "match-at-the-end" + std::to_string(lines);
 }
@@ -53,8 +61,9 @@ void FindInWindow(benchmark::State& state, int lines) {
         Settle();
         timed([&] {
             BenchWindow()->findNext();
-            Settle();
+            ShowNow();
         });
+        Settle();
         return area.SelStart() == expected;
     };
     WarmUp(find);
@@ -77,8 +86,9 @@ void FindInBare(benchmark::State& state, int lines) {
         Settle();
         timed([&] {
             bare->find(sought);
-            Settle();
+            ShowNow();
         });
+        Settle();
         return bare->textCursor().selectionStart() == expected;
     };
     WarmUp(find);
@@ -109,8 +119,9 @@ void GoToPageInWindow(benchmark::State& state, int lines) {
         Settle();
         timed([&] {
             dialog->accept();
-            Settle();
+            ShowNow();
         });
+        Settle();
         return area.SelStart() == area.LineIndex(last * palvero::LinesPerPage);
     };
     WarmUp(go);

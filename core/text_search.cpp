@@ -42,15 +42,6 @@ struct Run {
     int Start(int k) const {
         return static_cast<int>(lines[static_cast<std::size_t>(k)].data() - lines[0].data());
     }
-    // The line holding the run's byte `at`: the last one starting at or
-    // before it (an empty line holds no byte).
-    int LineAt(int at) const {
-        const char* byte = lines[0].data() + at;
-        const auto after =
-            std::upper_bound(lines.begin(), lines.begin() + count, byte,
-                             [](const char* b, std::string_view line) { return b < line.data(); });
-        return static_cast<int>(after - lines.begin()) - 1;
-    }
 };
 
 bool Adjacent(std::string_view first, std::string_view second) {
@@ -63,57 +54,6 @@ struct Variants {
     unsigned char a = 0;
     unsigned char b = 0;
     bool Has(unsigned char byte) const { return byte == a || byte == b; }
-};
-
-// Places in a string where a byte of one pair stands, and `shift` bytes on
-// a byte of another: where a match may start, judged by two of its bytes.
-class Filter {
-public:
-    Filter() = default;
-    Filter(Variants head, Variants tail, int shift) : head_(head), tail_(tail), shift_(shift) {
-#if defined(__SSE2__)
-        headA_ = _mm_set1_epi8(static_cast<char>(head.a));
-        headB_ = _mm_set1_epi8(static_cast<char>(head.b));
-        tailA_ = _mm_set1_epi8(static_cast<char>(tail.a));
-        tailB_ = _mm_set1_epi8(static_cast<char>(tail.b));
-#endif
-    }
-
-    // The first place in [from, to] of bytes; past `to` when none. Reads
-    // bytes up to to + shift.
-    int Next(const unsigned char* bytes, int from, int to) const {
-        int at = from;
-#if defined(__SSE2__)
-        for (; at + 15 <= to; at += 16) {
-            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const __m128i tails =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + shift_));
-            const __m128i head =
-                _mm_or_si128(_mm_cmpeq_epi8(heads, headA_), _mm_cmpeq_epi8(heads, headB_));
-            const __m128i tail =
-                _mm_or_si128(_mm_cmpeq_epi8(tails, tailA_), _mm_cmpeq_epi8(tails, tailB_));
-            if (const auto mask =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(head, tail)))) {
-                return at + std::countr_zero(mask);
-            }
-        }
-#endif
-        for (; at <= to; ++at) {
-            if (head_.Has(bytes[at]) && tail_.Has(bytes[at + shift_])) return at;
-        }
-        return std::numeric_limits<int>::max();
-    }
-
-private:
-    Variants head_;
-    Variants tail_;
-    int shift_ = 0;
-#if defined(__SSE2__)
-    __m128i headA_{};
-    __m128i headB_{};
-    __m128i tailA_{};
-    __m128i tailB_{};
-#endif
 };
 
 // One search: the folded pattern and the area it reads. A match starting at
@@ -142,13 +82,6 @@ public:
         if (length_ > 0) {
             first_ = VariantsOf(folded_.front());
             last_ = VariantsOf(folded_.back());
-            inLine_ = Filter(first_, last_, length_ - 1);
-            for (const int space : spaces_) {
-                if (space == 0) continue;
-                acrossFilters_.push_back(
-                    {space,
-                     Filter(first_, VariantsOf(folded_[std::size_t(space - 1)]), space - 1)});
-            }
         }
 #if defined(__SSE2__)
         firstA_ = _mm_set1_epi8(static_cast<char>(first_.a));
@@ -167,64 +100,8 @@ public:
 
     // The first match starting at or after `from` and in a line no later
     // than lastLine.
-    //
-    // Each run is scanned as one string for the places where a match could
-    // start: inside a line (the pattern's first and last bytes), or at a
-    // line end for each space of the pattern (its first byte and the byte in
-    // front of the space, the space falling on the break). Only those places
-    // are looked up among the run's lines, so a long text costs no work for
-    // each of its lines. A pattern starting with a space is looked for line
-    // by line.
     std::optional<std::pair<TextPosition, TextPosition>> Forward(TextPosition from,
                                                                  int lastLine) const {
-        if (!spaces_.empty() && spaces_.front() == 0) return ForwardLineByLine(from, lastLine);
-        Run run;
-        int begin = from.column;  // on from's line; 0 on the others
-        for (int first = from.line; first <= lastLine; first += run.count, begin = 0) {
-            GatherForward(first, lastLine, run);
-            const unsigned char* bytes = run.Bytes();
-            const int size = run.Size();
-            const int from0 = run.Start(0) + begin;
-            int best = std::numeric_limits<int>::max();
-            std::pair<TextPosition, TextPosition> found;
-            // Inside a line.
-            for (int at = inLine_.Next(bytes, from0, size - length_); at < best;
-                 at = inLine_.Next(bytes, at + 1, size - length_)) {
-                const int k = run.LineAt(at);
-                const int column = at - run.Start(k);
-                if (column + length_ <= static_cast<int>(run.lines[std::size_t(k)].size()) &&
-                    MatchesAt(bytes + at)) {
-                    best = at;
-                    found = {TextPosition{first + k, column},
-                             TextPosition{first + k, column + length_}};
-                    break;
-                }
-            }
-            // Over a line break, at each space.
-            for (const auto& [space, filter] : acrossFilters_) {
-                const int to = std::min(size - space, best - 1);
-                for (int at = filter.Next(bytes, from0, to); at <= to;
-                     at = filter.Next(bytes, at + 1, to)) {
-                    const int k = run.LineAt(at);
-                    const std::string_view text = run.lines[std::size_t(k)];
-                    const int column = at - run.Start(k);
-                    TextPosition end;
-                    if (static_cast<int>(text.size()) - column == space &&
-                        MatchesAcross(first + k, text, column, end)) {
-                        best = at;
-                        found = {TextPosition{first + k, column}, end};
-                        break;
-                    }
-                }
-            }
-            if (best != std::numeric_limits<int>::max()) return found;
-        }
-        return std::nullopt;
-    }
-
-    // The same, each line on its own.
-    std::optional<std::pair<TextPosition, TextPosition>> ForwardLineByLine(TextPosition from,
-                                                                           int lastLine) const {
         Run run;
         const int* spaces = spaces_.data();
         const int spaceCount = static_cast<int>(spaces_.size());
@@ -487,9 +364,6 @@ private:
     int lines_;
     std::basic_string<unsigned char> folded_;
     std::vector<int> spaces_;  // ascending
-    Filter inLine_;
-    // For each space but one at the pattern's start.
-    std::vector<std::pair<int, Filter>> acrossFilters_;
     Variants first_;
     Variants last_;
 };
