@@ -400,6 +400,12 @@ void MainWindow::find(PageDocument::FindStep step) {
         findBar_->show();
         placeFindBar();
     }
+    // A field emptied by the operator seeks nothing: nothing to say "Nie
+    // znaleziono" about, and the caret stays.
+    if (findBar_->sought().isEmpty()) {
+        findBar_->showOutcome(PageDocument::FindOutcome::Found);
+        return;
+    }
     findBar_->showOutcome(document_->Find(findBar_->sought(), step));
     updateStatusLine();
 }

@@ -70,6 +70,8 @@ TEST_F(FindAndPages, FindBarWalksTheMatchesAndSaysWhereItWrapped) {
         {Enter, "", 18, 26, ""},
         // Not found: the caret stays where it was.
         {TypeText, "x", 18, 26, "Nie znaleziono"},
+        // An emptied field seeks nothing and says nothing.
+        {SelectAllAndType, "\b", 18, 26, ""},
         // Letter case is ignored, Polish letters included; typing searches
         // on from the match.
         {SelectAllAndType, "łódź", 28, 32, ""},
