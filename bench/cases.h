@@ -31,6 +31,13 @@ inline constexpr char kSpellingKeyDetached[] = "SpellingKey/Detached";
 inline constexpr char kSpellingOpenPalvero[] = "SpellingOpen/Palvero";
 inline constexpr char kSpellingOpenDetached[] = "SpellingOpen/Detached";
 
+// Finding and going to a page in the window, beside the bare widget's find
+// and beside one frame.
+inline constexpr char kFindPalvero[] = "Find/Palvero";
+inline constexpr char kFindBare[] = "Find/BareWidget";
+inline constexpr char kGoToPagePalvero[] = "GoToPage/Palvero";
+inline constexpr char kFrameBudget[] = "Frame/Budget";
+
 // Sizes in bytes of the files with no line break.
 inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
 // The most lines the editing area holds: the file of bare line breaks opened
@@ -44,6 +51,7 @@ void RegisterMemoryCases(int lines);
 void RegisterLineLimitCases(int lines);
 void RegisterSaveCases(int lines);
 void RegisterSpellingCases(int lines);
+void RegisterFindCases(int lines);
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"

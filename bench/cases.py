@@ -135,6 +135,18 @@ CASES = [
         "file", unit="MiB", counter="peak_kib", sizes=ONE_LINE, args={1: 2000000}, target=1.0,
         target_sizes=ONE_LINE),
     benchmark_case(
+        "find the next match, at the end of the text (F3)", "Find/Palvero", "Find/BareWidget",
+        "bare QPlainTextEdit::find of the same words from the start of the same text, painted",
+        sizes=MILLION, target=0.5, target_sizes=MILLION),
+    benchmark_case(
+        "find the next match, at the end of the text (F3), beside one frame", "Find/Palvero",
+        "Frame/Budget", "one frame at 60 Hz: 16 ms", sizes=MILLION, target=1.0,
+        target_sizes=MILLION),
+    benchmark_case(
+        "go to the last page (OK of \"Przejdź do strony\") after an edit at the top",
+        "GoToPage/Palvero", "Frame/Budget", "one frame at 60 Hz: 16 ms", sizes=MILLION,
+        target=1.0, target_sizes=MILLION),
+    benchmark_case(
         "key on the last page with the spelling check", "SpellingKey/Palvero",
         "SpellingKey/Detached",
         "the same key in the same window with the spelling check detached", sizes=BIG,

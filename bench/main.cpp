@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         RegisterWindowCases(lines);
         RegisterSaveCases(lines);
         RegisterSpellingCases(lines);
+        RegisterFindCases(lines);
         RegisterCoreCases(lines);
         RegisterMemoryCases(lines);
     }

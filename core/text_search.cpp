@@ -5,9 +5,11 @@
 #include <bit>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "editing_area.h"
+#include "memory_editing_area.h"
 #include "windows1250_case.h"
 
 #if defined(__SSE2__)
@@ -64,6 +66,10 @@ class Search {
 public:
     Search(const EditingArea& area, std::string_view pattern)
         : area_(area),
+          // Exactly the in-memory area: a subclass may keep its lines elsewhere.
+          memory_(typeid(area) == typeid(MemoryEditingArea)
+                      ? static_cast<const MemoryEditingArea*>(&area)
+                      : nullptr),
           fold_(Windows1250CaseFolding().data()),
           length_(static_cast<int>(pattern.size())),
           lines_(area.AllLinesCount()) {
@@ -233,6 +239,18 @@ private:
     // Lines first.. (up to lastLine) as far as they lie back to back.
     void GatherForward(int first, int lastLine, Run& run) const {
         const int most = std::min(kRunLines, lastLine - first + 1);
+        if (memory_ != nullptr) {
+            // The lines straight from the line store: no call for each.
+            int k = 0;
+            memory_->ForEachLine(
+                first, most, [&](std::string_view line) { run.lines[std::size_t(k++)] = line; });
+            run.count = 1;
+            while (run.count < most && Adjacent(run.lines[std::size_t(run.count - 1)],
+                                                run.lines[std::size_t(run.count)])) {
+                ++run.count;
+            }
+            return;
+        }
         run.lines[0] = area_.Strings(first);
         run.count = 1;
         while (run.count < most) {
@@ -245,6 +263,20 @@ private:
     // Lines ..top (down to firstLine) as far as they lie back to back.
     void GatherBackward(int top, int firstLine, Run& run) const {
         const int most = std::min(kRunLines, top - firstLine + 1);
+        if (memory_ != nullptr) {
+            int k = 0;
+            memory_->ForEachLine(top - most + 1, most, [&](std::string_view line) {
+                run.lines[std::size_t(k++)] = line;
+            });
+            int lowest = most - 1;
+            while (lowest > 0 &&
+                   Adjacent(run.lines[std::size_t(lowest - 1)], run.lines[std::size_t(lowest)])) {
+                --lowest;
+            }
+            std::copy(run.lines.begin() + lowest, run.lines.begin() + most, run.lines.begin());
+            run.count = most - lowest;
+            return;
+        }
         std::string_view lowest = area_.Strings(top);
         int count = 1;
         run.lines[static_cast<std::size_t>(kRunLines - 1)] = lowest;
@@ -325,6 +357,8 @@ private:
     }
 
     const EditingArea& area_;
+    // The same area when it is the in-memory one, whose lines are read in bulk.
+    const MemoryEditingArea* memory_;
     const unsigned char* fold_;
     int length_;
     int lines_;

@@ -78,6 +78,24 @@ public:
     // A dropped file: asks before unsaved work is left, then opens it.
     void OpenDroppedFile(const QString& path);
 
+    // Finding and going to a page move the caret and the selection only:
+    // no edit, no undo step.
+    enum class FindStep {
+        FromSelectionStart,  // the sought text changed: the match stays while it fits
+        Next,                // forward from the end of the selection
+        Previous,            // backward from its start
+    };
+    enum class FindOutcome { Found, FoundFromTheStart, FoundFromTheEnd, NotFound };
+    // Selects the match of `pattern` (letter case ignored, a space matching
+    // a line break too) and scrolls it into view; NotFound leaves the caret.
+    FindOutcome Find(const QString& pattern, FindStep step);
+    // The highest page "Przejdź do strony" offers: the last page, 0 for an
+    // empty text.
+    int LastPageToGoTo() const;
+    // The caret to the start of the page's first line, that line at the top
+    // of the view.
+    void GoToPage(int page);
+
     // Unsaved work. The text is unsaved while the editing area differs from
     // what it held at start, after the last open or after the last save.
     bool TextIsUnsaved() const;
@@ -98,6 +116,10 @@ signals:
     void textOpened();
     // The text was written to a file.
     void textSaved(const QString& path);
+    // Work that may take a while (reading, writing) begins and ends; no
+    // event is handled in between.
+    void longWorkStarted();
+    void longWorkEnded();
 
 private:
     void RecordSavedText();

@@ -7,6 +7,7 @@
 #include "error_display.h"
 #include "file_errors.h"
 #include "file_replace.h"
+#include "long_work.h"
 #include "memory_editing_area.h"
 #include "page_document.h"
 #include "page_header_import.h"
@@ -55,7 +56,9 @@ bool PageDocument::SaveText() {
     const auto pages = [this, &saved](const auto& put) {
         return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
     };
+    std::optional<LongWork> writing(std::in_place, *this);
     const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages);
+    writing.reset();
     if (!outcome.ok()) {
         ShowMessage(ReplaceFailureMessage(outcome.failure));
         return false;
@@ -86,9 +89,11 @@ bool PageDocument::OpenTextFile(const QString& path) {
 bool PageDocument::OpenTextFileAt(const std::string& path) {
     // Read and split before touching anything, so that a file that cannot be
     // read, or is too large, leaves the open text as it was.
+    std::optional<LongWork> reading(std::in_place, *this);
     palvero::ReadOutcome file = palvero::ReadTextFile(path);
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
     if (!file.ok()) {
+        reading.reset();
         // Shown as the error display shows errors, as it always was.
         ShowException(ReadFailureMessage(file.failure, shownPath));
         return false;

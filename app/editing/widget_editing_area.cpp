@@ -1,6 +1,7 @@
 #include "widget_editing_area.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -266,6 +267,36 @@ int WidgetEditingArea::SelStart() const {
 void WidgetEditingArea::SetSelStart(int offset) {
     mirror_.SetSelStart(offset);
     ShowMirrorCaret();
+}
+
+int WidgetEditingArea::SelEnd() const {
+    if (caretPending_) return mirror_.SelStart();
+    const int position = widget_->textCursor().selectionEnd();
+    return position + document_->findBlock(position).blockNumber();
+}
+
+int WidgetEditingArea::DocumentPositionOf(int offset) const {
+    return std::clamp(offset - mirror_.LineFromChar(offset), 0, DocumentLength());
+}
+
+void WidgetEditingArea::Select(int start, int end) {
+    mirror_.SetSelStart(start);
+    caretPending_ = false;
+    QTextCursor cursor = widget_->textCursor();
+    // The start first: a match broken over rows shows from its first row.
+    cursor.setPosition(DocumentPositionOf(start));
+    widget_->setTextCursor(cursor);
+    widget_->ensureCursorVisible();
+    cursor.setPosition(DocumentPositionOf(end), QTextCursor::KeepAnchor);
+    widget_->setTextCursor(cursor);
+    widget_->ensureCursorVisible();
+}
+
+void WidgetEditingArea::ShowLineAtTop(int line) {
+    const QTextBlock block =
+        document_->findBlockByNumber(std::clamp(line, 0, document_->blockCount() - 1));
+    // The scroll bar counts rows; a block's first row is its row number.
+    widget_->verticalScrollBar()->setValue(block.firstLineNumber());
 }
 
 void WidgetEditingArea::ShowMirrorCaret() {

@@ -26,6 +26,14 @@ public:
     void Clear() override;
     int SelStart() const override;
     void SetSelStart(int offset) override;
+    // The upper end of the selection; SelStart() when nothing is selected.
+    int SelEnd() const;
+    // Selects [start, end), offsets as SelStart() counts them, with the
+    // widget's caret at the end, and scrolls the whole range into view.
+    void Select(int start, int end);
+    // Scrolls the view so that `line` is its top row, as far as the text
+    // reaches below it.
+    void ShowLineAtTop(int line);
     int LineFromChar(int offset) const override { return mirror_.LineFromChar(offset); }
     int LineIndex(int line) const override { return mirror_.LineIndex(line); }
     int AllLinesCount() const override { return mirror_.AllLinesCount(); }
@@ -59,6 +67,8 @@ private:
     // Position in the document (one per line break) of the start of a line.
     int DocumentPosition(int line) const;
     int DocumentLength() const;
+    // The document position of a caret offset.
+    int DocumentPositionOf(int offset) const;
     void ReplaceDocumentRange(int from, int to, const QString& text);
     // The widget lays out and redraws what an edit touches: a replacement of
     // a few lines leaves out what their old and new text share at both ends

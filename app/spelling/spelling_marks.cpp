@@ -122,7 +122,10 @@ SpellingMarks::SpellingMarks(QPlainTextEdit* editor)
 }
 
 // The editor may be half destroyed here (it owns the marks): leave it alone.
-SpellingMarks::~SpellingMarks() = default;
+// A dictionary still loading is waited for: its thread reports to this object.
+SpellingMarks::~SpellingMarks() {
+    if (loading_.valid()) loading_.wait();
+}
 
 void SpellingMarks::Detach(QPlainTextEdit* editor) {
     if (SpellingMarks* marks = Of(editor)) {
@@ -142,6 +145,26 @@ void SpellingMarks::SetChecker(std::unique_ptr<SpellChecker> checker) {
     checker_ = std::move(checker);
     if (checker_) checker_->LoadUserList();
     Schedule();
+}
+
+void SpellingMarks::StartLoadingDictionary() {
+    // Reading the dictionary takes a good part of a second; the thread only
+    // reads, and the user's list (which may need a message) is read here
+    // once the dictionary is handed over.
+    loading_ = std::async(std::launch::async, [this, folder = DefaultDictionaryFolder(),
+                                               list = DefaultUserWordListPath()] {
+        std::unique_ptr<SpellChecker> checker = SpellChecker::Open(folder, list);
+        QMetaObject::invokeMethod(
+            this, [this] { RunHandler([this] { TakeLoadedDictionary(); }); }, Qt::QueuedConnection);
+        return checker;
+    });
+}
+
+void SpellingMarks::TakeLoadedDictionary() {
+    if (!loading_.valid()) return;
+    std::unique_ptr<SpellChecker> checker = loading_.get();
+    // A dictionary given meanwhile (SetChecker) stays.
+    if (dictionaryPending_) SetChecker(std::move(checker));
 }
 
 void SpellingMarks::Schedule() {
@@ -212,8 +235,8 @@ void SpellingMarks::CheckSlice() {
         // The dictionary is large; it is taken when there first is text to
         // check. After a text has been opened its loading buffers are freed,
         // and the dictionary fills their place rather than adding to them.
-        if (document->isEmpty()) return;
-        SetChecker(SpellChecker::Open(DefaultDictionaryFolder(), DefaultUserWordListPath()));
+        if (document->isEmpty() || loading_.valid()) return;
+        StartLoadingDictionary();
         return;
     }
     if (!checker_) return;

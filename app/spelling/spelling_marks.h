@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ class SpellingMarks : public QObject {
     Q_OBJECT
 public:
     // Takes the dictionary from DefaultDictionaryFolder() once the editor
-    // holds text and the program is idle.
+    // holds text and the program is idle; it is read in a thread of its own
+    // and taken over when ready, so the window never waits for it.
     explicit SpellingMarks(QPlainTextEdit* editor);
     ~SpellingMarks() override;
 
@@ -41,8 +43,8 @@ public:
     void SetChecker(std::unique_ptr<SpellChecker> checker);
     SpellChecker* Checker() const { return checker_.get(); }
 
-    // Whether a check is still to run.
-    bool Pending() const { return timer_.isActive(); }
+    // Whether a check is still to run, or the dictionary still loading.
+    bool Pending() const { return timer_.isActive() || loading_.valid(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,8 @@ private:
     void OpenMenuAtCaret();
     void EndTyping();
     void ReplaceWord(int position, const std::string& old, const std::string& word);
+    void StartLoadingDictionary();
+    void TakeLoadedDictionary();
 
     QPlainTextEdit* editor_;
     // Kept apart: while the editor is destroyed its children still send
@@ -107,6 +111,8 @@ private:
     int textsChecked_ = 0;
     // The dictionary is still to be taken, once there is text.
     bool dictionaryPending_ = true;
+    // The dictionary being read off the user-interface thread.
+    std::future<std::unique_ptr<SpellChecker>> loading_;
     // The last key typed a letter: the word at the caret is still being typed.
     bool typing_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,10 +13,14 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "about_dialog.h"
 #include "error_display.h"
 #include "file_drop.h"
+#include "find_bar.h"
+#include "go_to_page_dialog.h"
+#include "long_work.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
 #include "page_geometry.h"
@@ -73,6 +78,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     textEdit_->onKeyUp = [this] { updateStatusLine(); };
     textEdit_->onMouseUp = [this] { updateStatusLine(); };
     connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
+    connect(document_, &PageDocument::longWorkStarted, this, &MainWindow::showLongWork);
+    connect(document_, &PageDocument::longWorkEnded, this, &MainWindow::endLongWork);
 
     FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
     connect(drops, &FileDropFilter::fileDropped, this,
@@ -92,6 +99,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     });
     aboutDialog_ = new AboutDialog(this);
     setWindow_ = new SetWindow(this);
+    goToPageDialog_ = new GoToPageDialog(this);
+    connect(goToPageDialog_, &GoToPageDialog::pageChosen, this, [this](int page) {
+        RunHandler([&] {
+            activateWindow();
+            textEdit_->setFocus();
+            goToPage(page);
+        });
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,6 +151,32 @@ void MainWindow::createActions() {
     quitAction_->setObjectName(QStringLiteral("quitAction"));
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     aboutAction_ = make("aboutAction", QStringLiteral("&O programie..."), &MainWindow::showAbout);
+
+    // Finding and paging move the caret only; their keys work wherever the
+    // focus is in this window, the find bar's field included.
+    const auto key = [this](QAction* action, const QKeySequence& keys) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    findAction_ = make("findAction", QStringLiteral("&Znajdź…"), &MainWindow::openFindBar);
+    key(findAction_, QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction_ =
+        make("findNextAction", QStringLiteral("Znajdź &następny"), &MainWindow::findNext);
+    key(findNextAction_, QKeySequence(Qt::Key_F3));
+    findPreviousAction_ =
+        make("findPreviousAction", QStringLiteral("Znajdź &poprzedni"), &MainWindow::findPrevious);
+    key(findPreviousAction_, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    goToPageAction_ =
+        make("goToPageAction", QStringLiteral("Przejdź do &strony…"), &MainWindow::askForPage);
+    key(goToPageAction_, QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Keys without a menu item.
+    nextPageAction_ =
+        make("nextPageAction", QStringLiteral("Następna strona"), &MainWindow::goToNextPage);
+    key(nextPageAction_, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    previousPageAction_ = make("previousPageAction", QStringLiteral("Poprzednia strona"),
+                               &MainWindow::goToPreviousPage);
+    key(previousPageAction_, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 }
 
 QToolButton* MainWindow::createToolButton(int left, QAction* action) {
@@ -218,6 +259,13 @@ void MainWindow::createWidgets() {
     statusBar->addWidget(statusText_);
     setStatusBar(statusBar);
 
+    findBar_ = new FindBar(client_);
+    connect(findBar_, &FindBar::soughtEdited, this,
+            [this] { RunHandler([&] { find(PageDocument::FindStep::FromSelectionStart); }); });
+    connect(findBar_, &FindBar::nextWanted, this, &MainWindow::findNext);
+    connect(findBar_, &FindBar::previousWanted, this, &MainWindow::findPrevious);
+    connect(findBar_, &FindBar::closed, this, &MainWindow::closeFindBar);
+
     textEdit_->setFocus();
 }
 
@@ -230,6 +278,13 @@ void MainWindow::createMenu() {
     fileMenu->addAction(openTextAction_);
     fileMenu->addAction(saveTextAction_);
     fileMenu->addAction(quitAction_);
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edycja"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->addAction(findAction_);
+    editMenu->addAction(findNextAction_);
+    editMenu->addAction(findPreviousAction_);
+    editMenu->addSeparator();
+    editMenu->addAction(goToPageAction_);
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
     helpMenu->addAction(aboutAction_);
 }
@@ -243,6 +298,7 @@ void MainWindow::fitToScreen() {
     const int clientHeight = windowHeight - menuBar()->sizeHint().height();
     const int textHeight = clientHeight - 135;
     textEdit_->resize(textEdit_->width(), textHeight);
+    fullTextHeight_ = textHeight;
     pageArea_->resize(pageArea_->width(), clientHeight - kStatusBarHeight - 40 - 24);
     rightEdge_->resize(1, textHeight);
     leftEdge_->resize(1, textHeight);
@@ -259,6 +315,21 @@ void MainWindow::fitToScreen() {
 void MainWindow::updateStatusLine() {
     statusText_->setText(document_->StatusLine());
     showCaretPage(document_->CaretPage());
+}
+
+void MainWindow::showLongWork() {
+    if (longWorkDepth_++ > 0) return;
+    statusBeforeLongWork_ = statusText_->text();
+    statusText_->setText(QStringLiteral("Proszę czekać…"));
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // Painted now: no event is handled until the work ends.
+    statusText_->repaint();
+}
+
+void MainWindow::endLongWork() {
+    if (--longWorkDepth_ > 0) return;
+    QApplication::restoreOverrideCursor();
+    statusText_->setText(statusBeforeLongWork_);
 }
 
 void MainWindow::showCaretPage(int page) {
@@ -286,13 +357,94 @@ void MainWindow::saveText() {
 }
 
 void MainWindow::clearText() {
+    const LongWork work(*document_);
     document_->ClearText();
 }
 
 void MainWindow::repairLayout() {
-    document_->RepairFormatting();
+    {
+        const LongWork work(*document_);
+        document_->RepairFormatting();
+    }
     // The operator goes on typing behind the repaired text.
     textEdit_->setFocus();
+}
+
+void MainWindow::openFindBar() {
+    // The selected words are what is sought, a line break in them a space.
+    QString selected = textEdit_->textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, u' ');
+    findBar_->open(selected);
+    placeFindBar();
+}
+
+void MainWindow::findNext() {
+    if (findBar_->sought().isEmpty()) {
+        openFindBar();
+        return;
+    }
+    find(PageDocument::FindStep::Next);
+}
+
+void MainWindow::findPrevious() {
+    if (findBar_->sought().isEmpty()) {
+        openFindBar();
+        return;
+    }
+    find(PageDocument::FindStep::Previous);
+}
+
+void MainWindow::find(PageDocument::FindStep step) {
+    // F3 with the bar closed shows it again, so its outcome has a place.
+    if (findBar_->isHidden()) {
+        findBar_->show();
+        placeFindBar();
+    }
+    // A field emptied by the operator seeks nothing: nothing to say "Nie
+    // znaleziono" about, and the caret stays.
+    if (findBar_->sought().isEmpty()) {
+        findBar_->showOutcome(PageDocument::FindOutcome::Found);
+        return;
+    }
+    findBar_->showOutcome(document_->Find(findBar_->sought(), step));
+    updateStatusLine();
+}
+
+void MainWindow::closeFindBar() {
+    placeFindBar();
+    // Back to the text, the match still selected.
+    textEdit_->setFocus();
+}
+
+void MainWindow::placeFindBar() {
+    // Below the editing area, in the white strip above the status line; the
+    // area gives up the rows the bar needs beyond the strip.
+    const int bottom = pageArea_->geometry().bottom() + 1;
+    const int height = findBar_->sizeHint().height();
+    const int top = bottom - height - 2;
+    findBar_->setGeometry(textEdit_->x(), top, textEdit_->width(), height);
+    const int textBottom = textEdit_->y() + fullTextHeight_;
+    const int overlap = findBar_->isVisible() ? std::max(0, textBottom - top) : 0;
+    textEdit_->resize(textEdit_->width(), fullTextHeight_ - overlap);
+    findBar_->raise();
+    textEdit_->ensureCursorVisible();
+}
+
+void MainWindow::askForPage() {
+    goToPageDialog_->ask(document_->LastPageToGoTo(), document_->CaretPage());
+}
+
+void MainWindow::goToPage(int page) {
+    document_->GoToPage(page);
+    updateStatusLine();
+}
+
+void MainWindow::goToNextPage() {
+    goToPage(document_->CaretPage() + 1);
+}
+
+void MainWindow::goToPreviousPage() {
+    goToPage(document_->CaretPage() - 1);
 }
 
 void MainWindow::openFileAtStart(const std::string& path) {

@@ -3,9 +3,12 @@
 #include <QMainWindow>
 #include <string>
 
+#include "page_document.h"
+
 class AboutDialog;
+class FindBar;
+class GoToPageDialog;
 class NewTextDialog;
-class PageDocument;
 class PageTextEdit;
 class QAction;
 class QCloseEvent;
@@ -36,6 +39,12 @@ public slots:
     void clearText();
     void repairLayout();
     void showAbout();
+    void openFindBar();
+    void findNext();
+    void findPrevious();
+    void askForPage();
+    void goToNextPage();
+    void goToPreviousPage();
     // Opens a file named at start as "Otwórz" would, once the window is shown.
     // The name is the bytes it was given as.
     void openFileAtStart(const std::string& path);
@@ -52,6 +61,14 @@ private:
     void updateStatusLine();
     void showCaretPage(int page);
     void commitData(QSessionManager& manager);
+    // The find bar takes the bottom rows of the editing area while it is shown.
+    void placeFindBar();
+    void closeFindBar();
+    void find(PageDocument::FindStep step);
+    void goToPage(int page);
+    // The wait cursor and "Proszę czekać…" while the document works.
+    void showLongWork();
+    void endLongWork();
 
     // Widgets, in the order they lie from back to front.
     QWidget* client_ = nullptr;
@@ -68,6 +85,8 @@ private:
     QFrame* leftEdge_ = nullptr;
     QLabel* pageCaption_ = nullptr;
     QLabel* statusText_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    int fullTextHeight_ = 0;
 
     QAction* newTextAction_ = nullptr;
     QAction* newSetAction_ = nullptr;
@@ -77,9 +96,20 @@ private:
     QAction* repairLayoutAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    QAction* goToPageAction_ = nullptr;
+    QAction* nextPageAction_ = nullptr;
+    QAction* previousPageAction_ = nullptr;
 
     PageDocument* document_ = nullptr;
     NewTextDialog* newTextDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     SetWindow* setWindow_ = nullptr;
+    GoToPageDialog* goToPageDialog_ = nullptr;
+    // Long work may nest (a save asked for before an open); the status text
+    // it covers comes back when the outermost ends.
+    int longWorkDepth_ = 0;
+    QString statusBeforeLongWork_;
 };

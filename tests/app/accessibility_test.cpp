@@ -18,7 +18,7 @@ namespace {
 using Accessibility = AppFixture;
 
 std::vector<QWidget*> AllWindows() {
-    return {Window(), NewTextWindow(), AboutWindow(), SetParts().window};
+    return {Window(), NewTextWindow(), AboutWindow(), SetParts().window, GoToPageWindow()};
 }
 
 // What a screen reader announces for the widget.

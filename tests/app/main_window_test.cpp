@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, RightGuideLineMarksTwentyCharacters) {
 TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
     QStringList titles;
     for (QAction* action : Window()->menuBar()->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"&Plik", "P&omoc"}));
+    EXPECT_EQ(titles, (QStringList{"&Plik", "&Edycja", "P&omoc"}));
     QStringList items;
     for (QAction* action : Part<QMenu>("fileMenu")->actions()) items << action->text();
     EXPECT_EQ(items, (QStringList{"&Nowy", "&Otwórz", "&Zapisz", "&Wyjdź"}));
@@ -75,6 +75,29 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
     EXPECT_EQ(MenuAction("aboutAction")->text(), QStringLiteral("&O programie..."));
     EXPECT_EQ(MenuAction("openTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(MenuAction("saveTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // "Edycja": finding and going to a page; the keys of the pages have no item.
+    const struct {
+        const char* action;
+        const char* text;  // empty: no menu item
+        QKeySequence keys;
+    } edit[] = {
+        {"findAction", "&Znajdź…", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"findNextAction", "Znajdź &następny", QKeySequence(Qt::Key_F3)},
+        {"findPreviousAction", "Znajdź &poprzedni", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {"goToPageAction", "Przejdź do &strony…", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"nextPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {"previousPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+    };
+    QStringList editItems;
+    for (QAction* action : Part<QMenu>("editMenu")->actions()) {
+        if (!action->isSeparator()) editItems << action->text();
+    }
+    QStringList expectedItems;
+    for (const auto& row : edit) {
+        if (*row.text) expectedItems << QString::fromUtf8(row.text);
+        EXPECT_EQ(MenuAction(row.action)->shortcut(), row.keys) << row.action;
+    }
+    EXPECT_EQ(editItems, expectedItems);
 }
 
 TEST_F(MainWindowTest, ShortcutsWorkFromTheEditingAreaAndInsertNothing) {

@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include "about_dialog.h"
+#include "find_bar.h"
+#include "go_to_page_dialog.h"
 #include "main_window.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
@@ -74,6 +76,28 @@ inline AboutDialog* AboutWindow() {
 }
 inline QPushButton* AboutClose() {
     return PartOf<QPushButton>(AboutWindow(), "closeButton");
+}
+
+// The find bar and its parts.
+inline FindBar* FindBarPart() {
+    return Part<FindBar>("findBar");
+}
+inline QLineEdit* FindField() {
+    return Part<QLineEdit>("findField");
+}
+inline QLabel* FindOutcome() {
+    return Part<QLabel>("findOutcome");
+}
+
+// "Przejdź do strony" and its parts.
+inline GoToPageDialog* GoToPageWindow() {
+    return Window()->findChild<GoToPageDialog*>();
+}
+inline QLineEdit* PageField() {
+    return PartOf<QLineEdit>(GoToPageWindow(), "pageField");
+}
+inline QLabel* PageLabel() {
+    return PartOf<QLabel>(GoToPageWindow(), "pageLabel");
 }
 
 // "Nowy zestaw" and its fields.
