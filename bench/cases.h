@@ -31,6 +31,11 @@ inline constexpr char kSpellingKeyDetached[] = "SpellingKey/Detached";
 inline constexpr char kSpellingOpenPalvero[] = "SpellingOpen/Palvero";
 inline constexpr char kSpellingOpenDetached[] = "SpellingOpen/Detached";
 
+// A key with the recovery copy's hand-over due at it, and with the copy
+// detached.
+inline constexpr char kRecoveryKeyPalvero[] = "RecoveryDueKey/Palvero";
+inline constexpr char kRecoveryKeyOff[] = "RecoveryDueKey/Off";
+
 // Sizes in bytes of the files with no line break.
 inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
 // The most lines the editing area holds: the file of bare line breaks opened
@@ -44,6 +49,7 @@ void RegisterMemoryCases(int lines);
 void RegisterLineLimitCases(int lines);
 void RegisterSaveCases(int lines);
 void RegisterSpellingCases(int lines);
+void RegisterRecoveryCases(int lines);
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"
