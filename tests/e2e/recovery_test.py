@@ -158,22 +158,35 @@ def terminated_at_once(s, program, home):
                            BLOCK0 + b"   Tekst nr 00003\r\nostatni klawisz\r\n")
 
 
-def x_server_killed(program, home):
-    """The X server dies under the program straight after the last key;
-    the next start, on a new server, offers the text."""
-    state = tempfile.mkdtemp(dir=home)
+def x_server_killed(program, home, state):
+    """The X server dies under the program straight after the last key,
+    well within the copy's hand-over interval. Driven by keys alone: the
+    screen reader of this process stays with the session that goes on."""
     with x_session.XSession() as s:
-        p = Program(s, program, home, state)
-        expected = p.new_text_typed("5", "serwer padł")
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        process = s.start_program([program], cwd=os.path.join(home, "praca"), extra_env={
+            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
+            "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "QT_SCALE_FACTOR": "1"})
+        main = s.wait_window("^Palvero$")
+        s.activate(main)
+        s.key("alt+p", "n", "t")
+        s.wait_focus(s.wait_window("^Nowy tekst$"))
+        s.key("ctrl+a")
+        s.type("5")
+        s.key("Tab", "space")
+        s.wait_focus(main)
+        s.key("ctrl+End")
+        s.type("serwer padł")
+        time.sleep(0.3)
         s.processes[0].kill()  # Xvfb, the session's first process
         try:
-            p.process.wait(timeout=20)
+            process.wait(timeout=20)
         except Exception:
             raise AssertionError("the program outlived its X server")
-    with x_session.XSession() as s:
-        with s.program_output_on_failure():
-            restored_and_saved(s, program, home, state, "00005.txt", expected,
-                               BLOCK0 + b"   Tekst nr 00005\r\nserwer pad\xb3\r\n")
+        log = s.program_log()
+    if "X11 connection broke" not in log:
+        raise AssertionError("the program did not end by its lost X connection:\n" + log)
 
 
 def two_programs_one_killed(s, program, home):
@@ -211,14 +224,18 @@ def run(program):
     try:
         os.makedirs(os.path.join(home, "praca"))
         os.makedirs(os.path.join(home, "zapisane"))
+        lost_x = tempfile.mkdtemp(dir=home)
+        x_server_killed(program, home, lost_x)
         with x_session.XSession() as s:
             with s.program_output_on_failure():
+                restored_and_saved(s, program, home, lost_x, "00005.txt",
+                                   "   Tekst nr 00005\nserwer padł",
+                                   BLOCK0 + b"   Tekst nr 00005\r\nserwer pad\xb3\r\n")
+                print("ok: x_server_killed")
                 for case in (killed_new_text, killed_opened_file, terminated_at_once,
                              two_programs_one_killed):
                     case(s, program, home)
                     print("ok: " + case.__name__)
-        x_server_killed(program, home)
-        print("ok: x_server_killed")
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("recovery: all read as expected")
