@@ -1,7 +1,7 @@
 // What the recovery copy costs a key: the key at the end of a huge text with
 // the copy following it and its hand-over to the writer due at that very
-// key, beside the same key with the copy detached. The writer's thread runs
-// while the next keys are timed, so its write and sync compete with them.
+// key, beside the same key with the copy detached. The writer's own write
+// and sync run on its thread and are waited for outside the timed part.
 #include <QTextDocument>
 
 #include "bench_support.h"
@@ -44,19 +44,21 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
             if (recovery) copy->HandOverNow();
         });
         const bool done = area.Count() == count && area.Strings(count - 1).back() == 'a';
+        // The write and its sync are the writer thread's, untimed: in the
+        // program one falls due a second, never at every key, so the next
+        // key must not be timed against this one's sync.
+        if (recovery && !copy->Flush()) return false;
         BenchTextEdit()->undo();
         return done;
     };
     WarmUp(key);
     for (auto _ : state) {
         if (!key([&](auto&& work) { TimeIteration(state, work); })) {
-            state.SkipWithError("the key did not do the case's work");
+            state.SkipWithError("the key did not do the case's work, or its copy was not written");
             break;
         }
     }
-    const bool written = copy->Flush();
     area.SetObserver(copy);
-    if (recovery && !written) state.SkipWithError("the copy did not reach the disk");
     if (area.Mirror().AllLines() != text) {
         ForgetWindowText();
         state.SkipWithError("the text did not come back");

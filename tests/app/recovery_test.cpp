@@ -300,6 +300,27 @@ TEST_F(Recovery, UnreadableAndLiveCopies) {
     EXPECT_EQ(Copies().size(), 2);
 }
 
+// A recovery folder that others may write is not used: the start says so
+// with its path, and the text is edited and saved as before.
+TEST_F(Recovery, FolderOthersMayWriteIsRefused) {
+    const QString open = state.filePath(QStringLiteral("otwarty"));
+    ASSERT_TRUE(QDir().mkpath(open + QStringLiteral("/palvero/recovery")));
+    ASSERT_EQ(
+        ::chmod(QFile::encodeName(open + QStringLiteral("/palvero/recovery")).constData(), 0777),
+        0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(open));
+    MainWindow window;
+    EXPECT_EQ(window.document().Recovery(), nullptr);
+    dialogs.shown.clear();
+    EXPECT_FALSE(window.document().OfferRecoveredText());
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w "
+                                         "folderze:\n") +
+                          open + QStringLiteral("/palvero/recovery")});
+    EXPECT_TRUE(QDir(open + QStringLiteral("/palvero/recovery")).isEmpty());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(statePath));
+}
+
 // The copy a killed program left: SIGKILL right after the last key, once
 // 2 seconds have gone by.
 const char kKillChild[] = "PALVERO_RECOVERY_CHILD";
