@@ -64,18 +64,30 @@ public:
     }
 
     UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget* parent) override {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Palvero"),
-                        QStringLiteral("Tekst nie został zapisany. Zapisać zmiany?"),
+        switch (
+            AskYesNoCancel(parent, QStringLiteral("Tekst nie został zapisany. Zapisać zmiany?"))) {
+            case YesNoCancel::Yes:
+                return UnsavedWorkAnswer::Save;
+            case YesNoCancel::No:
+                return UnsavedWorkAnswer::Discard;
+            case YesNoCancel::Cancel:
+                break;
+        }
+        return UnsavedWorkAnswer::Cancel;
+    }
+
+    YesNoCancel AskYesNoCancel(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Palvero"), text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
             case QMessageBox::Yes:
-                return UnsavedWorkAnswer::Save;
+                return YesNoCancel::Yes;
             case QMessageBox::No:
-                return UnsavedWorkAnswer::Discard;
+                return YesNoCancel::No;
             default:
-                return UnsavedWorkAnswer::Cancel;
+                return YesNoCancel::Cancel;
         }
     }
 

@@ -6,6 +6,8 @@ class QWidget;
 
 // The operator's answer to the question before unsaved work is left.
 enum class UnsavedWorkAnswer { Save, Discard, Cancel };
+// The answer to a question with Tak, Nie and Anuluj.
+enum class YesNoCancel { Yes, No, Cancel };
 
 // Every message box and file dialog of the program goes through here, so
 // that tests can answer them and the texts stay in one place.
@@ -26,6 +28,9 @@ public:
     // "Tekst nie został zapisany. Zapisać zmiany?" with Tak (the default),
     // Nie and Anuluj (also Esc and the box's close box).
     virtual UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget* parent) = 0;
+    // A question in a box titled "Palvero" with Tak (the default), Nie and
+    // Anuluj (also Esc and the box's close box).
+    virtual YesNoCancel AskYesNoCancel(QWidget* parent, const QString& text) = 0;
 };
 
 // The program's dialog layer (the real one unless a test put its own).

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     // A window that cannot be created has its error shown; the program then ends.
     if (const std::unique_ptr<MainWindow> window = CreateMainWindow()) {
         window->show();
-        if (!file.empty()) window->openFileAtStart(file);
+        WatchEndingSignals(window->document());
+        window->openFileAtStart(file);
         Application::exec();
     }
     return 0;

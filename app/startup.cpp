@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +23,7 @@
 
 #include "error_display.h"
 #include "main_window.h"
+#include "page_document.h"
 
 void UseKernelForLargeBlocks() {
     // Large blocks straight from the kernel and back to it when freed. glibc's
@@ -116,4 +120,41 @@ std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     return CleanPath(file.starts_with('/') ? file : CurrentDirectory() + '/' + file);
+}
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnEndingSignal(int signal) {
+    // Only what is safe in a handler: one byte into the pipe.
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t wrote = ::write(signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void WatchEndingSignals(PageDocument& document) {
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &document);
+    QObject::connect(notifier, &QSocketNotifier::activated, &document, [&document] {
+        unsigned char number = 0;
+        if (::read(signalPipe[0], &number, 1) != 1) return;
+        document.KeepRecoveryCopy();
+        // Ended by the signal itself, as whoever sent it expects to see.
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // A signal ignored by whoever started the program (nohup) stays so.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class MainWindow;
+class PageDocument;
 
 // How the program takes memory for large blocks; first thing in main().
 void UseKernelForLargeBlocks();
@@ -23,3 +24,9 @@ std::unique_ptr<MainWindow> CreateMainWindow();
 // from the current directory (symbolic links are kept as named), with the
 // bytes of its name as given, UTF-8 or not; empty when none is named.
 std::string FileFromCommandLine(const std::vector<std::string>& arguments);
+
+// SIGTERM, SIGHUP and SIGINT write the text's recovery copy and then end the
+// program by the same signal, without the questions of leaving: the unsaved
+// text waits in its copy for the next start. The handler only wakes the
+// event loop; the writing is done there.
+void WatchEndingSignals(PageDocument& document);

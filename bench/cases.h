@@ -37,6 +37,10 @@ inline constexpr char kFindPalvero[] = "Find/Palvero";
 inline constexpr char kFindBare[] = "Find/BareWidget";
 inline constexpr char kGoToPagePalvero[] = "GoToPage/Palvero";
 inline constexpr char kFrameBudget[] = "Frame/Budget";
+// A key with the recovery copy's hand-over due at it, and with the copy
+// detached.
+inline constexpr char kRecoveryKeyPalvero[] = "RecoveryDueKey/Palvero";
+inline constexpr char kRecoveryKeyOff[] = "RecoveryDueKey/Off";
 
 // Sizes in bytes of the files with no line break.
 inline constexpr int kOneLineSizes[] = {1 << 20, 10 << 20};
@@ -52,6 +56,7 @@ void RegisterLineLimitCases(int lines);
 void RegisterSaveCases(int lines);
 void RegisterSpellingCases(int lines);
 void RegisterFindCases(int lines);
+void RegisterRecoveryCases(int lines);
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"

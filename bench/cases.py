@@ -156,4 +156,8 @@ CASES = [
         "SpellingOpen/Detached",
         "the same file opened in the same window with the spelling check detached", sizes=BIG,
         target=1.15, target_sizes=MILLION),
+    benchmark_case(
+        "key on the last page with recovery due", "RecoveryDueKey/Palvero", "RecoveryDueKey/Off",
+        "the same key in the same window with the recovery copy detached", sizes=BIG,
+        target=1.25),
 ]

@@ -13,6 +13,8 @@
 int main(int argc, char** argv) {
     // Offscreen unless told otherwise: the numbers must not depend on a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The window's recovery copies go to the scratch folder, not the user's.
+    setenv("XDG_STATE_HOME", (ScratchFolder() + "/state").c_str(), 1);
     const bool memoryProbe = argc == 4 && std::strcmp(argv[1], "--memory") == 0;
     // The bare widget's memory is measured as a plain Qt program has it.
     const bool bareProbe = memoryProbe && std::strcmp(argv[2], "bare") == 0;
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
         RegisterSaveCases(lines);
         RegisterSpellingCases(lines);
         RegisterFindCases(lines);
+        RegisterRecoveryCases(lines);
         RegisterCoreCases(lines);
         RegisterMemoryCases(lines);
     }

@@ -23,6 +23,7 @@ public:
     // The text on screen is left without saving: the open is what is timed,
     // the question's look at the text included.
     UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget*) override { return UnsavedWorkAnswer::Discard; }
+    YesNoCancel AskYesNoCancel(QWidget*, const QString&) override { return YesNoCancel::Cancel; }
 
     QString fileName;
     QString lastMessage;

@@ -46,6 +46,7 @@ public:
     QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
     QString GetOpenFileName(QWidget*) override { return {}; }
     UnsavedWorkAnswer AskToSaveUnsavedWork(QWidget*) override { return UnsavedWorkAnswer::Cancel; }
+    YesNoCancel AskYesNoCancel(QWidget*, const QString&) override { return YesNoCancel::Cancel; }
     int errors = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "new_text.h"
 #include "page_geometry.h"
+#include "recovery_copy.h"
 #include "text_conversion.h"
 #include "widget_editing_area.h"
 
@@ -12,13 +13,19 @@ PageDocument::PageDocument(QPlainTextEdit* editor, QWidget* window)
     connect(area_, &WidgetEditingArea::operatorEdited, this, &PageDocument::EmptyWhileNoTextIsOpen);
     // The empty text at start is what the operator has nothing to lose of.
     RecordSavedText();
+    StartRecoveryCopy();
 }
 
-PageDocument::~PageDocument() = default;
+PageDocument::~PageDocument() {
+    // The area outlives the document by a moment: it must not report to a
+    // copy that is gone.
+    area_->SetObserver(nullptr);
+}
 
 void PageDocument::SetCurrentFileName(const QString& name) {
     if (name == currentFileName_) return;
     currentFileName_ = name;
+    NoteRecoveryName();
     emit nameChanged(currentFileName_);
 }
 

@@ -5,13 +5,15 @@
 // question before unsaved work is left, the page editor's typing hook). The
 // windows follow its signals and show what it says.
 //
-// The recovery copy of the text, once there is one, belongs here too: it
-// follows the same edits the unsaved-work question looks at.
+// The recovery copy of the text belongs here too: it follows the same edits
+// the unsaved-work question looks at, and goes when that question's work is
+// done (saved, opened over, given up).
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@
 
 class QPlainTextEdit;
 class QWidget;
+class RecoveryCopy;
 class WidgetEditingArea;
 
 class PageDocument : public QObject {
@@ -107,6 +110,18 @@ public:
     // the text.
     bool MayEndSession(bool interactionAllowed);
 
+    // The recovery copy of unsaved work. At start: offers, newest first, the
+    // texts that programs which ended left unsaved; true when one was put in
+    // the area.
+    bool OfferRecoveredText();
+    // The program ends without asking (a signal): the copy is written now and
+    // kept. True when it reached the disk, or there is nothing to keep.
+    bool KeepRecoveryCopy();
+    // Whether the text is the file at `path` (bytes), opened or restored.
+    bool IsOpenedFile(const std::string& path) const { return openedFile_ == path; }
+    // The copy of this program, or nullptr where the folder refused it.
+    RecoveryCopy* Recovery() { return recovery_.get(); }
+
 signals:
     // The open text's name changed (a new text, an open).
     void nameChanged(const QString& name);
@@ -122,6 +137,18 @@ signals:
     void longWorkEnded();
 
 private:
+    void StartRecoveryCopy();
+    // The text's name as its recovery copy keeps it: the opened file's bytes,
+    // or the name given.
+    std::string RecoveryName() const;
+    void NoteRecoveryName();
+    // The copy goes: the text is saved, opened, or given up. The next change
+    // starts a new one.
+    void DiscardRecoveryCopy();
+    // Replaces the text with the one a copy holds; false, with the reason
+    // shown, when it cannot be read.
+    bool RestoreText(const std::string& path);
+
     void RecordSavedText();
     void RecordSavedText(const palvero::TextFingerprint& saved);
     // While no text is open the area stays empty: the operator's edits are
@@ -147,4 +174,6 @@ private:
     // Leaving this very text was already agreed while the session ended, so
     // closing the window afterwards does not ask again.
     std::optional<palvero::TextFingerprint> leaveAgreedFor_;
+    // None where the recovery folder cannot be used.
+    std::unique_ptr<RecoveryCopy> recovery_;
 };

@@ -65,6 +65,7 @@ bool PageDocument::SaveText() {
     }
     knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
+    DiscardRecoveryCopy();
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     emit textSaved(chosen);
     return true;
@@ -107,6 +108,9 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     // The widget takes the whole result in one edit: loading it and then
     // editing it line by line would lay a long text out many times.
     const int caret = text.SelStart();
+    // A whole new text is nothing for the recovery copy to follow: the copy
+    // is given up once it is in.
+    area_->SetObserver(nullptr);
     area_->SetAllLines(text.AllLinesBlock());
     palvero::NoteLaidOutLines(*area_);
     area_->SetSelStart(caret);
@@ -114,6 +118,7 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     openedFile_ = path;
     knownFiles_[path] = file.identity;
     RecordSavedText();
+    DiscardRecoveryCopy();
     emit textOpened();
     return true;
 }

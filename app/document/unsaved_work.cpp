@@ -31,7 +31,11 @@ void PageDocument::RecordSavedText(const palvero::TextFingerprint& saved) {
 }
 
 bool PageDocument::MayLeaveText() {
-    if (!TextIsUnsaved()) return true;
+    if (!TextIsUnsaved()) {
+        // Typed and deleted again: nothing the copy holds is lost.
+        DiscardRecoveryCopy();
+        return true;
+    }
     if (leaveAgreedFor_ && *leaveAgreedFor_ == CurrentText(*area_)) return true;
     switch (Dialogs().AskToSaveUnsavedWork(window_)) {
         case UnsavedWorkAnswer::Save:
@@ -39,6 +43,7 @@ bool PageDocument::MayLeaveText() {
             // or a failed save keeps the text here.
             return SaveText();
         case UnsavedWorkAnswer::Discard:
+            DiscardRecoveryCopy();
             return true;
         case UnsavedWorkAnswer::Cancel:
             break;
@@ -47,7 +52,9 @@ bool PageDocument::MayLeaveText() {
 }
 
 bool PageDocument::MayEndSession(bool interactionAllowed) {
-    // Without leave to ask, the session ends the program as it always did.
+    // Without leave to ask, the session ends the program as it always did,
+    // and the unsaved text waits in its copy for the next start.
+    if (!interactionAllowed) KeepRecoveryCopy();
     const bool mayEnd = !interactionAllowed || MayLeaveText();
     // The session manager quits the program next, which closes the window:
     // it must not ask the same question again, nor ask at all when asking

@@ -46,6 +46,8 @@ public:
     void SetRepairedPrefix(int lines) override { mirror_.SetRepairedPrefix(lines); }
 
     const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
+    // Told of every change to the mirror's lines, the operator's included.
+    void SetObserver(palvero::LineChangeObserver* observer) { mirror_.SetObserver(observer); }
     // Reads the whole document back (slow); for checks that the mirror holds
     // exactly what the widget shows.
     palvero::LineBlock ReadDocumentLines() const;

@@ -450,19 +450,31 @@ void MainWindow::goToPreviousPage() {
 void MainWindow::openFileAtStart(const std::string& path) {
     // Queued behind the showing of the window, so that an error box has the
     // window behind it and the program goes on with it afterwards.
-    QTimer::singleShot(0, this,
-                       [this, path] { RunHandler([&] { document_->OpenTextFileAt(path); }); });
+    // A restored text is unsaved: another file named goes in only once the
+    // operator has agreed to leave it, and the file it was is not opened over it.
+    QTimer::singleShot(0, this, [this, path] {
+        RunHandler([&] {
+            const bool restored = document_->OfferRecoveredText();
+            if (path.empty()) return;
+            if (restored && (document_->IsOpenedFile(path) || !document_->MayLeaveText())) return;
+            document_->OpenTextFileAt(path);
+        });
+    });
 }
 
 void MainWindow::commitData(QSessionManager& manager) {
     bool mayEnd = true;
-    RunHandler([&] { mayEnd = document_->MayEndSession(manager.allowsInteraction()); });
+    RunHandler([&] {
+        // The set file is asked about after the text, where asking is allowed.
+        mayEnd = document_->MayEndSession(manager.allowsInteraction()) &&
+                 (!manager.allowsInteraction() || setWindow_->MayLeave());
+    });
     if (!mayEnd) manager.cancel();
     manager.release();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool leave = false;
-    RunHandler([&] { leave = document_->MayLeaveText(); });
+    RunHandler([&] { leave = document_->MayLeaveText() && setWindow_->MayLeave(); });
     event->setAccepted(leave);
 }

@@ -45,8 +45,9 @@ public slots:
     void askForPage();
     void goToNextPage();
     void goToPreviousPage();
-    // Opens a file named at start as "Otwórz" would, once the window is shown.
-    // The name is the bytes it was given as.
+    // Once the window is shown: offers the texts that programs which ended
+    // left unsaved, then opens a file named at start (if `path` is not empty)
+    // as "Otwórz" would. The name is the bytes it was given as.
     void openFileAtStart(const std::string& path);
 
 protected:

@@ -172,6 +172,7 @@ void SetWindow::setHeading() {
 
     chosenTexts_->setText(chosenTexts_->text() + QStringLiteral("\r\n"));
     headingSet_ = true;
+    leaveUnfinished_ = false;
     updateEnabledStates();
 }
 
@@ -186,6 +187,7 @@ void SetWindow::addText() {
                             "textNumberField_ nie został dodany.")
                  .arg(shownSetFilePath()));
     }
+    leaveUnfinished_ = false;
     chosenTexts_->setText(chosenTexts_->text() + QStringLiteral("\r\nTekst ") +
                           FromWindows1250(textNumber) + QStringLiteral(", stron: ") +
                           FromWindows1250(pageCount));
@@ -205,6 +207,24 @@ void SetWindow::saveSet() {
     }
     ShowMessage(QStringLiteral("Zestaw został zapisany."));
     close();
+}
+
+bool SetWindow::MayLeave() {
+    if (!setFile_.IsOpen() || leaveUnfinished_) return true;
+    switch (Dialogs().AskYesNoCancel(
+        this, QStringLiteral("Zestaw nie został zapisany. Zapisać go teraz?"))) {
+        case YesNoCancel::Yes:
+            // A set file that cannot be finished keeps the program open; the
+            // failure is shown by the caller's handler.
+            saveSet();
+            return !setFile_.IsOpen();
+        case YesNoCancel::No:
+            leaveUnfinished_ = true;
+            return true;
+        case YesNoCancel::Cancel:
+            break;
+    }
+    return false;
 }
 
 void SetWindow::updateEnabledStates() {

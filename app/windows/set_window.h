@@ -18,6 +18,10 @@ class SetWindow : public SecondaryWindow {
 public:
     explicit SetWindow(QWidget* parent = nullptr);
 
+    // The program is about to end: a set file still open is offered to be
+    // finished as "Zapisz" finishes it. True when the program may end.
+    bool MayLeave();
+
 private:
     void numberChanged();
     void titleChanged();
@@ -50,4 +54,7 @@ private:
     // stands, with every entry added so far.
     palvero::SetFileStream setFile_;
     bool headingSet_ = false;
+    // The operator chose to leave the open set file as it is; asked again
+    // once it changes.
+    bool leaveUnfinished_ = false;
 };

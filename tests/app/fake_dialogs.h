@@ -11,7 +11,8 @@
 class FakeDialogs : public DialogLayer {
 public:
     struct Shown {
-        QString kind;  // "message", "error", "question", "unsaved", "save", "open"
+        // "message", "error", "question", "unsaved", "threeway", "save", "open"
+        QString kind;
         QString caption;
         QString text;
         bool yesIsDefault = false;
@@ -48,6 +49,14 @@ public:
         return UnsavedWorkAnswer::Cancel;
     }
 
+    YesNoCancel AskYesNoCancel(QWidget*, const QString& text) override {
+        shown.push_back({QStringLiteral("threeway"), QStringLiteral("Palvero"), text, true});
+        const QString answer = Next(threeWayAnswers);
+        if (answer == QStringLiteral("yes")) return YesNoCancel::Yes;
+        if (answer == QStringLiteral("no")) return YesNoCancel::No;
+        return YesNoCancel::Cancel;
+    }
+
     // The texts shown, in order, of one kind.
     QStringList Texts(const QString& kind) const {
         QStringList texts;
@@ -60,6 +69,8 @@ public:
     std::deque<QString> answers;  // "yes" or "no" for each question
     // "yes", "no" or "cancel" for each unsaved-work question; none left = cancel
     std::deque<QString> unsavedWorkAnswers;
+    // "yes", "no" or "cancel" for each Tak/Nie/Anuluj question; none left = cancel
+    std::deque<QString> threeWayAnswers;
     std::deque<QString> fileNames;  // each file dialog's result; empty = cancel
     std::vector<Shown> shown;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include "error_display.h"
 #include "startup.h"
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("PALVERO_DICTIONARY_DIR")) {
         qputenv("PALVERO_DICTIONARY_DIR", PALVERO_TEST_DATA_DIR "/spelling");
     }
+    // The windows' recovery copies go to a folder of the run's own.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     Application application(argc, argv);
     ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);

@@ -129,6 +129,10 @@ class XSession:
         # Qt otherwise joins the accessibility bus only when a screen reader
         # has announced itself through the desktop's settings.
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # Each start keeps its recovery copies apart, so that a program ended
+        # with unsaved work does not ask the next one; a test that means to
+        # recover names a folder of its own.
+        env["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="state-", dir=self.work)
         env.update(extra_env or {})
         log = open(os.path.join(self.work, "program.log"), "wb")
         return self._spawn(args, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)

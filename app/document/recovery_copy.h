@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "line_change_observer.h"
+#include "recovery_journal.h"
+#include "recovery_owner.h"
+#include "recovery_writer.h"
+
+// The recovery copy of this program's text: the edits of unsaved work as a
+// journal in the recovery folder, a second or so behind the operator, so
+// that a program that is killed or loses its screen leaves its text behind.
+// The journal only copies the lines an edit touched; the file is written by
+// a thread of its own. Whatever ends the program, a copy that was not
+// discarded stays for the next start to offer.
+class RecoveryCopy : public QObject, public palvero::LineChangeObserver {
+    Q_OBJECT
+public:
+    // The copy of this process in `folder`; nothing is written before the
+    // first change. Throws palvero::Error when this process cannot be named.
+    explicit RecoveryCopy(const std::string& folder, QObject* parent = nullptr);
+    // Writes what is pending: a copy not discarded by then is kept.
+    ~RecoveryCopy() override;
+
+    // The text's name as the copy records it.
+    void SetName(std::string_view name);
+    // Only an open text has work to keep: a change to an area with no text
+    // open starts no copy.
+    void SetTextOpen(bool open) { textOpen_ = open; }
+
+    void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
+                      int inserted) override;
+
+    // The text was saved, opened or given up: the copy goes and the next
+    // change starts a new one. Returns at once.
+    void Discard();
+    // Hands what is pending to the writer now, as the timer would.
+    void HandOverNow();
+    // Hands over and waits until it is on the disk; true when it all is.
+    bool Flush();
+    // Whether there is a copy, written or on its way.
+    bool Exists() const { return journal_.Started(); }
+
+    // The longest an edit waits before it is handed to the writer, which
+    // leaves the write and its sync time to reach the disk within 2 seconds.
+    static constexpr int kHandOverMs = 1000;
+
+private:
+    RecoveryCopy(const std::string& folder, const palvero::RecoveryOwner& owner, QObject* parent);
+
+    palvero::RecoveryJournal journal_;
+    std::unique_ptr<palvero::RecoveryWriter> writer_;
+    // Runs only while edits wait: an idle program wakes for nothing.
+    QTimer handOver_;
+    bool textOpen_ = false;
+};

@@ -1,0 +1,140 @@
+// The recovery copy seen from the document: what it follows, when it goes,
+// and the texts that programs which ended left behind, offered at start.
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+
+#include "dialogs.h"
+#include "error.h"
+#include "page_document.h"
+#include "page_layout.h"
+#include "recovery_copy.h"
+#include "recovery_folder.h"
+#include "widget_editing_area.h"
+
+namespace {
+
+QString ShownName(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QString OfferText(const palvero::RecoveryCopy& copy) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(copy.written.time_since_epoch());
+    const QDateTime written = QDateTime::fromSecsSinceEpoch(seconds.count());
+    return QStringLiteral("Znaleziono tekst, który nie został zapisany: %1, %2. Przywrócić go?")
+        .arg(ShownName(copy.name), written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+}
+
+QString UnreadableText(const QStringList& paths) {
+    return QStringLiteral("Nie można odczytać kopii niezapisanego tekstu:\n%1")
+        .arg(paths.join(u'\n'));
+}
+
+}  // namespace
+
+void PageDocument::StartRecoveryCopy() {
+    // Without a usable folder the program works as it did before copies;
+    // the start says so (OfferRecoveredText).
+    try {
+        recovery_ = std::make_unique<RecoveryCopy>(palvero::OpenRecoveryFolder());
+    } catch (const palvero::Error&) {
+        return;
+    }
+    area_->SetObserver(recovery_.get());
+    NoteRecoveryName();
+}
+
+std::string PageDocument::RecoveryName() const {
+    // A new text's name never comes from an opened file; an opened file's
+    // bytes need not be valid UTF-8.
+    if (!openedFile_.empty() && ShownName(openedFile_) == currentFileName_) return openedFile_;
+    return QFile::encodeName(currentFileName_).toStdString();
+}
+
+void PageDocument::NoteRecoveryName() {
+    if (!recovery_) return;
+    recovery_->SetTextOpen(IsTextOpen());
+    recovery_->SetName(RecoveryName());
+}
+
+void PageDocument::DiscardRecoveryCopy() {
+    if (!recovery_) return;
+    if (recovery_->Exists()) recovery_->Discard();
+    area_->SetObserver(recovery_.get());
+    NoteRecoveryName();
+}
+
+bool PageDocument::KeepRecoveryCopy() {
+    return !recovery_ || recovery_->Flush();
+}
+
+bool PageDocument::RestoreText(const std::string& path) {
+    palvero::RecoveredText text;
+    try {
+        text = palvero::ReadRecoveryCopy(path);
+    } catch (const palvero::Error&) {
+        Dialogs().ShowError(window_, UnreadableText({ShownName(path)}));
+        return false;
+    }
+    if (recovery_) recovery_->Discard();
+    // A name with a folder is an opened file's, which saving offers again.
+    openedFile_ = text.name.find('/') != std::string::npos ? text.name : std::string();
+    SetCurrentFileName(ShownName(text.name));
+    NoteRecoveryName();
+    // The copy of this program starts from the whole restored text; the
+    // widget's undo history starts there too.
+    area_->SetAllLines(std::move(text.lines));
+    palvero::NoteLaidOutLines(*area_);
+    area_->SetSelStart(area_->Mirror().TextLength());
+    lastCaretPage_ = CaretPage();
+    // Unsaved: no text on the disk is known to match it.
+    RecordSavedText(palvero::TextFingerprint{});
+    // The old copy goes only once this program's own is on the disk.
+    if (KeepRecoveryCopy()) palvero::RemoveRecoveryCopy(path);
+    emit caretMoved(lastCaretPage_);
+    return true;
+}
+
+bool PageDocument::OfferRecoveredText() {
+    std::string folder;
+    try {
+        folder = palvero::OpenRecoveryFolder();
+    } catch (const palvero::Error&) {
+        QString shown;
+        try {
+            shown = ShownName(palvero::RecoveryFolderPath());
+        } catch (const palvero::Error&) {
+        }
+        Dialogs().ShowError(
+            window_,
+            QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w folderze:\n%1")
+                .arg(shown));
+        return false;
+    }
+    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder);
+    if (!found.unreadable.empty()) {
+        QStringList paths;
+        for (const std::string& path : found.unreadable) paths << ShownName(path);
+        Dialogs().ShowError(window_, UnreadableText(paths));
+    }
+    for (const palvero::RecoveryCopy& copy : found.copies) {
+        switch (Dialogs().AskYesNoCancel(window_, OfferText(copy))) {
+            case YesNoCancel::Yes:
+                // One text at a time: the others wait for the next start.
+                if (RestoreText(copy.path)) return true;
+                break;
+            case YesNoCancel::No:
+                if (Dialogs().AskYesNo(window_, QStringLiteral("Palvero"),
+                                       QStringLiteral("Tekst zostanie usunięty na zawsze. Usunąć?"),
+                                       /*yesIsDefault=*/false)) {
+                    palvero::RemoveRecoveryCopy(copy.path);
+                }
+                break;
+            case YesNoCancel::Cancel:
+                // Anuluj leaves them all for the next start.
+                return false;
+        }
+    }
+    return false;
+}

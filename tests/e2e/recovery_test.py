@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Unsaved work that outlives the program, as the operator meets it: text
+typed into a new text and into an opened file, then the program killed
+(SIGKILL two seconds after the last key, SIGTERM at once after it, the X
+server killed under it); the next start asks about the text by name, Tak
+gives the area back as it was (read over AT-SPI), and "Zapisz" writes the
+bytes the lost program would have written. Two programs at once: only the
+copy of the one that died is offered.
+
+    recovery_test.py PROGRAM"""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen_reader  # noqa: E402
+import x_session  # noqa: E402
+
+OFFER = "Znaleziono tekst, który nie został zapisany: %s, "
+OFFER_END = ". Przywrócić go?"
+UNSAVED = "Tekst nie został zapisany. Zapisać zmiany?"
+BLOCK0 = b"<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n"
+
+
+def check_equal(what, actual, expected):
+    if actual != expected:
+        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
+
+
+class Program:
+    """One run of the program over a recovery folder shared by the runs of
+    one case."""
+
+    def __init__(self, session, program, home, state, args=(), wait_main=True):
+        self.s = session
+        self.work = os.path.join(home, "praca")
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.process = session.start_program([program] + list(args), cwd=self.work, extra_env={
+            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
+            "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "QT_SCALE_FACTOR": "1"})
+        self.reader = screen_reader.ScreenReader(session, self.process)
+        self.reader.wait_window("Palvero")
+
+    def new_text_typed(self, number, text):
+        self.reader.wait_active_window("Palvero")
+        self.s.key("alt+p", "n", "t")
+        self.reader.wait_active_window("Nowy tekst")
+        self.s.key("ctrl+a")
+        self.s.type(number)
+        self.s.key("Tab", "space")
+        self.reader.wait_active_window("Palvero")
+        self.s.key("ctrl+End")
+        self.s.type(text)
+        expected = "   Tekst nr %05d\n%s" % (int(number), text)
+        self.reader.wait_read("the typed text", self.reader.editor_text, expected)
+        return expected
+
+    def offer(self, name):
+        """The question about a text left unsaved; returns the box."""
+        box = self.reader.wait_message_box()
+        if not (box.text.startswith(OFFER % name) and box.text.endswith(OFFER_END)):
+            raise AssertionError("the offer names %r: read %r" % (name, box.text))
+        check_equal("its buttons", sorted(box.buttons), ["Anuluj", "Nie", "Tak"])
+        return box
+
+    def save_as(self, path):
+        self.reader.wait_active_window("Palvero")
+        self.s.key("ctrl+s")
+        self.reader.paste_into_file_dialog(path)
+        box = self.reader.wait_message_box()
+        check_equal("the save's message", box.text,
+                    "Plik został zapisany we wskazanej lokalizacji.")
+        self.s.key("Return")
+
+    def quit_saved(self):
+        self.reader.wait_active_window("Palvero")
+        self.s.key("alt+p", "w")
+        self.wait_ended("Wyjdź", 0)
+
+    def kill(self, number):
+        os.kill(self.process.pid, number)
+        self.wait_ended("signal %d" % number, -number)
+
+    def wait_ended(self, what, code):
+        try:
+            self.process.wait(timeout=20)
+        except Exception:
+            raise AssertionError("the program did not end after " + what)
+        check_equal("the exit code after " + what, self.process.returncode, code)
+
+
+def copies(state):
+    folder = os.path.join(state, "palvero", "recovery")
+    return sorted(n for n in os.listdir(folder) if n.endswith(".journal"))
+
+
+def restored_and_saved(s, program, home, state, name, expected, saved_bytes, args=()):
+    """The next start: the offer, Tak (the default), the area as it was,
+    and "Zapisz" writing what the lost program would have written."""
+    p = Program(s, program, home, state, args)
+    p.offer(name)
+    s.key("Return")
+    p.reader.wait_read("the restored text", p.reader.editor_text, expected)
+    target = os.path.join(home, "zapisane", "odzyskany.txt")
+    p.save_as(target)
+    with open(target, "rb") as f:
+        check_equal("the saved file", f.read(), saved_bytes)
+    os.remove(target)
+    p.quit_saved()
+    check_equal("the copies once saved and ended", copies(state), [])
+
+
+def killed_new_text(s, program, home):
+    state = tempfile.mkdtemp(dir=home)
+    p = Program(s, program, home, state)
+    expected = p.new_text_typed("7", "Żółw ma dom")
+    time.sleep(2.0)
+    p.kill(signal.SIGKILL)
+    restored_and_saved(s, program, home, state, "00007.txt", expected,
+                       BLOCK0 + "   Tekst nr 00007\r\nŻółw ma dom\r\n".encode("cp1250"))
+
+
+def killed_opened_file(s, program, home):
+    """Opened from the command line and started again the same way: the
+    restored text is the file's, so it is not opened over."""
+    state = tempfile.mkdtemp(dir=home)
+    path = os.path.join(home, "praca", "00012.txt")
+    with open(path, "wb") as f:
+        f.write(BLOCK0 + b"Ala\r\n")
+    p = Program(s, program, home, state, [path])
+    p.reader.wait_read("the opened text", p.reader.editor_text, "Ala\n")
+    p.reader.wait_active_window("Palvero")
+    s.key("ctrl+End")
+    s.type("kot łódź")
+    p.reader.wait_read("the typed text", p.reader.editor_text, "Ala\nkot łódź")
+    time.sleep(2.0)
+    p.kill(signal.SIGKILL)
+    restored_and_saved(s, program, home, state, path, "Ala\nkot łódź",
+                       BLOCK0 + "Ala\r\nkot łódź\r\n".encode("cp1250"), [path])
+    with open(path, "rb") as f:
+        check_equal("the opened file, untouched", f.read(), BLOCK0 + b"Ala\r\n")
+
+
+def terminated_at_once(s, program, home):
+    """SIGTERM straight after the last key loses nothing, and the program
+    ends by the signal without a question."""
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        state = tempfile.mkdtemp(dir=home)
+        p = Program(s, program, home, state)
+        expected = p.new_text_typed("3", "ostatni klawisz")
+        p.kill(number)
+        restored_and_saved(s, program, home, state, "00003.txt", expected,
+                           BLOCK0 + b"   Tekst nr 00003\r\nostatni klawisz\r\n")
+
+
+def x_server_killed(program, home, state):
+    """The X server dies under the program straight after the last key,
+    well within the copy's hand-over interval. Driven by keys alone: the
+    screen reader of this process stays with the session that goes on."""
+    with x_session.XSession() as s:
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        process = s.start_program([program], cwd=os.path.join(home, "praca"), extra_env={
+            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
+            "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "QT_SCALE_FACTOR": "1"})
+        main = s.wait_window("^Palvero$")
+        s.activate(main)
+        s.key("alt+p", "n", "t")
+        s.wait_focus(s.wait_window("^Nowy tekst$"))
+        s.key("ctrl+a")
+        s.type("5")
+        s.key("Tab", "space")
+        s.wait_focus(main)
+        s.key("ctrl+End")
+        s.type("serwer padł")
+        time.sleep(0.3)
+        s.processes[0].kill()  # Xvfb, the session's first process
+        try:
+            process.wait(timeout=20)
+        except Exception:
+            raise AssertionError("the program outlived its X server")
+        log = s.program_log()
+    if "X11 connection broke" not in log:
+        raise AssertionError("the program did not end by its lost X connection:\n" + log)
+
+
+def two_programs_one_killed(s, program, home):
+    """The copy of a program still running is never offered; the copy kept
+    by Anuluj waits, and a program ended normally leaves none."""
+    state = tempfile.mkdtemp(dir=home)
+    dead = Program(s, program, home, state)
+    dead.new_text_typed("1", "pierwszy")
+    live = Program(s, program, home, state)
+    live.new_text_typed("2", "drugi")
+    time.sleep(2.0)
+    dead.kill(signal.SIGKILL)
+    check_equal("the copies of both", len(copies(state)), 2)
+    third = Program(s, program, home, state)
+    third.offer("00001.txt")
+    s.key("Escape")  # Anuluj
+    third.reader.wait_active_window("Palvero")
+    time.sleep(1.0)
+    check_equal("the window after Anuluj", third.reader.active_window().name, "Palvero")
+    third.quit_saved()
+    # The live program ends normally: Nie, and its copy goes.
+    live.reader.wait_active_window("Palvero")
+    s.activate(s.wait_window("^Palvero$"))
+    live.reader.wait_active_window("Palvero")
+    s.key("alt+p", "w")
+    box = live.reader.wait_message_box()
+    check_equal("the question", box.text, UNSAVED)
+    s.key("alt+n")
+    live.wait_ended("Nie", 0)
+    check_equal("the copies left", len(copies(state)), 1)
+
+
+def run(program):
+    home = tempfile.mkdtemp(prefix="palvero-recovery-")
+    try:
+        os.makedirs(os.path.join(home, "praca"))
+        os.makedirs(os.path.join(home, "zapisane"))
+        lost_x = tempfile.mkdtemp(dir=home)
+        x_server_killed(program, home, lost_x)
+        with x_session.XSession() as s:
+            with s.program_output_on_failure():
+                restored_and_saved(s, program, home, lost_x, "00005.txt",
+                                   "   Tekst nr 00005\nserwer padł",
+                                   BLOCK0 + b"   Tekst nr 00005\r\nserwer pad\xb3\r\n")
+                print("ok: x_server_killed")
+                for case in (killed_new_text, killed_opened_file, terminated_at_once,
+                             two_programs_one_killed):
+                    case(s, program, home)
+                    print("ok: " + case.__name__)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("recovery: all read as expected")
+
+
+if __name__ == "__main__":
+    x_session.main(__doc__, run, screen_reader.missing())
