@@ -46,8 +46,15 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
         const bool done = area.Count() == count && area.Strings(count - 1).back() == 'a';
         // The write and its sync are the writer thread's, untimed: in the
         // program one falls due a second, never at every key, so the next
-        // key must not be timed against this one's sync.
-        if (recovery && !copy->Flush()) return false;
+        // key must not be timed against this one's sync. Waited for without
+        // sleeping: a thread woken from a sleep meets cold caches, which
+        // the key with the copy detached would not pay.
+        if (recovery) {
+            std::optional<bool> written;
+            while (!(written = copy->WriterDone())) {
+            }
+            if (!*written) return false;
+        }
         BenchTextEdit()->undo();
         return done;
     };

@@ -64,6 +64,12 @@ bool RecoveryWriter::Flush() {
     return !failed_;
 }
 
+std::optional<bool> RecoveryWriter::Done() const {
+    const std::lock_guard lock(mutex_);
+    if (completed_ < requested_ || HasWork()) return std::nullopt;
+    return !failed_;
+}
+
 bool RecoveryWriter::HasWork() const {
     return !inbox_.empty() || remove_ || retryNow_;
 }

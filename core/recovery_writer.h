@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,13 +50,17 @@ public:
     // Blocks until everything handed over (or discarded) so far is done;
     // true when it all reached the disk.
     bool Flush();
+    // Without blocking: nothing while handed-over work is still being done,
+    // otherwise whether it all reached the disk. For a caller that must not
+    // sleep while it waits.
+    std::optional<bool> Done() const;
 
 private:
     void Run();
     bool HasWork() const;
 
     std::unique_ptr<RecoverySink> sink_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     RecoveryBatch inbox_;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ public:
     void HandOverNow();
     // Hands over and waits until it is on the disk; true when it all is.
     bool Flush();
+    // Without blocking: nothing while the writer is still busy with what was
+    // handed over, otherwise whether it all reached the disk.
+    std::optional<bool> WriterDone() const { return writer_->Done(); }
     // Whether there is a copy, written or on its way.
     bool Exists() const { return journal_.Started(); }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,27 @@ TEST(RecoveryWriter, RetriesAFailedWrite) {
         EXPECT_TRUE(calls[i] == (Call{"append", {"a"}}) || calls[i] == (Call{"append", {"a", "b"}}))
             << ::testing::PrintToString(calls[i]);
     }
+}
+
+// Done() answers without waiting: nothing while a write is held inside the
+// sink, then whether it got through.
+TEST(RecoveryWriter, DoneTellsWithoutWaiting) {
+    auto log = std::make_shared<SinkLog>();
+    RecoveryWriter writer(std::make_unique<LoggingSink>(log));
+    EXPECT_EQ(writer.Done(), std::optional<bool>(true));
+    log->SetGate(true);
+    writer.HandOver(Fresh("base"));
+    log->WaitForWriteInside();
+    EXPECT_EQ(writer.Done(), std::nullopt);
+    log->SetGate(false);
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(writer.Done(), std::optional<bool>(true));
+    log->FailAppends(1);
+    writer.HandOver(Edits("a"));
+    std::optional<bool> done;
+    while (!(done = writer.Done())) {
+    }
+    EXPECT_FALSE(*done);
 }
 
 // Ending the writer finishes what was handed over.
