@@ -103,34 +103,10 @@ public:
     std::optional<std::pair<TextPosition, TextPosition>> Forward(TextPosition from,
                                                                  int lastLine) const {
         Run run;
-        const int* spaces = spaces_.data();
-        const int spaceCount = static_cast<int>(spaces_.size());
         int begin = from.column;  // on from's line; 0 on the others
-        for (int first = from.line; first <= lastLine; first += run.count) {
+        for (int first = from.line; first <= lastLine; first += run.count, begin = 0) {
             GatherForward(first, lastLine, run);
-            const unsigned char* bytes = run.Bytes();
-            Candidates candidates(*this, bytes, run.Size());
-            for (int k = 0; k < run.count; ++k, begin = 0) {
-                const int line = first + k;
-                const std::string_view text = run.lines[static_cast<std::size_t>(k)];
-                const int n = static_cast<int>(text.size());
-                const int start = run.Start(k);
-                const int last = start + n - length_;
-                for (int at = candidates.Next(start + begin); at <= last;
-                     at = candidates.Next(at + 1)) {
-                    if (MatchesAt(bytes + at)) {
-                        return std::pair{TextPosition{line, at - start},
-                                         TextPosition{line, at - start + length_}};
-                    }
-                }
-                for (int i = spaceCount - 1; i >= 0; --i) {
-                    const int column = n - spaces[i];
-                    TextPosition end;
-                    if (column >= begin && MatchesAcross(line, text, column, end)) {
-                        return std::pair{TextPosition{line, column}, end};
-                    }
-                }
-            }
+            if (auto found = ForwardInRun(run, first, begin)) return found;
         }
         return std::nullopt;
     }
@@ -227,6 +203,56 @@ private:
         int next_ = -1;
         int previous_ = std::numeric_limits<int>::max();
     };
+
+    // The first match starting in a run of lines (the first of them line
+    // `first`), from column `begin` of its first line on. Within a line every
+    // match inside it starts before any that runs over its break (those start
+    // at n - s for a space s of the pattern), so the run is read twice: once
+    // for the first match inside a line, scanning the run's bytes as one
+    // string and placing each candidate in its line, then line by line, up to
+    // that match's line, for matches over a break.
+    std::optional<std::pair<TextPosition, TextPosition>> ForwardInRun(const Run& run, int first,
+                                                                      int begin) const {
+        const unsigned char* bytes = run.Bytes();
+        int inLine = run.count;  // the line of the first match inside a line
+        int inLineAt = 0;        // where it starts in the run
+        Candidates candidates(*this, bytes, run.Size());
+        int k = 0;
+        int end = static_cast<int>(run.lines[0].size());  // where line k ends
+        for (int at = candidates.Next(begin); at <= run.Size() - length_;
+             at = candidates.Next(at + 1)) {
+            while (at >= end) {
+                ++k;
+                end =
+                    run.Start(k) + static_cast<int>(run.lines[static_cast<std::size_t>(k)].size());
+            }
+            if (at + length_ <= end && MatchesAt(bytes + at)) {
+                inLine = k;
+                inLineAt = at;
+                break;
+            }
+        }
+        if (!spaces_.empty()) {
+            const int* spaces = spaces_.data();
+            const int spaceCount = static_cast<int>(spaces_.size());
+            for (int j = 0; j < inLine; ++j) {
+                const std::string_view text = run.lines[static_cast<std::size_t>(j)];
+                const int n = static_cast<int>(text.size());
+                const int lowest = j == 0 ? begin : 0;
+                for (int i = spaceCount - 1; i >= 0; --i) {
+                    const int column = n - spaces[i];
+                    TextPosition end;
+                    if (column >= lowest && MatchesAcross(first + j, text, column, end)) {
+                        return std::pair{TextPosition{first + j, column}, end};
+                    }
+                }
+            }
+        }
+        if (inLine == run.count) return std::nullopt;
+        const int column = inLineAt - run.Start(inLine);
+        return std::pair{TextPosition{first + inLine, column},
+                         TextPosition{first + inLine, column + length_}};
+    }
 
     Variants VariantsOf(unsigned char folded) const {
         Variants variants{folded, folded};
