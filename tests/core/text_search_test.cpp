@@ -138,6 +138,10 @@ const FindCase kFindCases[] = {
     // A line break matches a space of the pattern, and only a space.
     {"SpaceMatchesOneBreak", {"ala ma", "kota"}, "ma kota", {0, 0}, Forward,
      Found{{0, 4}, {1, 4}, false}},
+    // Two long lines, and the same break fits two spaces of the pattern: the
+    // earlier start wins, whichever space is tried first.
+    {"TwoSpacesFitOneBreakEarlierWins", {"xxxxxxa a", "a axxxxxx"}, "a a a", {0, 0}, Forward,
+     Found{{0, 6}, {1, 1}, false}},
     {"TwoSpacesOverTwoBreaks", {"x ala", "ma", "kota y"}, "ala ma kota", {0, 0}, Forward,
      Found{{0, 2}, {2, 4}, false}},
     {"SpaceStillMatchesASpace", {"ala ma kota"}, "ma kota", {0, 0}, Forward,
