@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <future>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -99,17 +102,48 @@ public:
     }
 
     // The first match starting at or after `from` and in a line no later
-    // than lastLine.
-    std::optional<std::pair<TextPosition, TextPosition>> Forward(TextPosition from,
-                                                                 int lastLine) const {
+    // than lastLine. A search that reads `stop` set gives up.
+    std::optional<std::pair<TextPosition, TextPosition>> Forward(
+        TextPosition from, int lastLine, const std::atomic<bool>* stop = nullptr) const {
         Run run;
         int begin = from.column;  // on from's line; 0 on the others
         for (int first = from.line; first <= lastLine; first += run.count, begin = 0) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
             GatherForward(first, lastLine, run);
             if (auto found = ForwardInRun(run, first, begin)) return found;
         }
         return std::nullopt;
     }
+
+    // Forward, with a long stretch of the in-memory area read in two halves
+    // at once: a full scan of a million lines takes longer than a frame on
+    // one core. The later half counts only when the earlier one has no
+    // match, and stops as soon as the earlier one finds one.
+    std::optional<std::pair<TextPosition, TextPosition>> ForwardInHalves(TextPosition from,
+                                                                         int lastLine) const {
+        if (memory_ == nullptr || lastLine - from.line < kHalvesFrom) {
+            return Forward(from, lastLine);
+        }
+        const int middle = from.line + (lastLine - from.line) / 2;
+        std::atomic<bool> earlierFound{false};
+        std::future<std::optional<std::pair<TextPosition, TextPosition>>> later;
+        try {
+            later = std::async(std::launch::async, [this, middle, lastLine, &earlierFound] {
+                return Forward({middle + 1, 0}, lastLine, &earlierFound);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one scan of it all.
+            return Forward(from, lastLine);
+        }
+        auto found = Forward(from, middle);
+        if (found) earlierFound.store(true, std::memory_order_relaxed);
+        auto laterFound = later.get();
+        return found ? found : laterFound;
+    }
+
+    // Stretches shorter than this are read by one thread: starting another
+    // costs more than it saves.
+    static constexpr int kHalvesFrom = 100000;
 
     // The last match ending at or before `limit` and starting in a line from
     // firstLine to limit.line.
@@ -423,12 +457,12 @@ std::optional<TextMatch> FindText(const EditingArea& area, std::string_view patt
     std::optional<std::pair<TextPosition, TextPosition>> found;
     bool wrapped = false;
     if (direction == SearchDirection::Forward) {
-        found = search.Forward(from, lastLine);
+        found = search.ForwardInHalves(from, lastLine);
         if (!found) {
             // Every match starts before `from`: the first one starts in a
             // line up to from's.
             wrapped = true;
-            found = search.Forward({0, 0}, from.line);
+            found = search.ForwardInHalves({0, 0}, from.line);
         }
     } else {
         found = search.Backward(from, 0);

@@ -217,6 +217,46 @@ const FindCase kFindCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SearchFind, ::testing::ValuesIn(kFindCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long text is read in two halves at once: the earlier half's match wins,
+// the later half's counts when the earlier has none, a match may start on
+// the earlier half's last line and run over its break, and wrapping still
+// finds the first match.
+TEST(SearchLongText, HalvesAgreeWithTheTextOrder) {
+    constexpr int kLines = 250000;
+    constexpr int kMiddle = (kLines - 1) / 2;  // the earlier half's last line
+    struct LongCase {
+        const char* name;
+        std::vector<std::pair<int, std::string>> placed;  // line, its text
+        TextPosition from;
+        std::optional<Found> expected;
+    };
+    const LongCase cases[] = {
+        {"OnlyInTheLaterHalf",
+         {{200000, "xx qq rr"}},
+         {0, 0},
+         Found{{200000, 3}, {200000, 8}, false}},
+        {"EarlierHalfWins",
+         {{10, "qq rr"}, {200000, "qq rr"}},
+         {0, 0},
+         Found{{10, 0}, {10, 5}, false}},
+        {"OverTheMiddleBreak",
+         {{kMiddle, "abc qq"}, {kMiddle + 1, "rr abc"}, {200000, "qq rr"}},
+         {0, 0},
+         Found{{kMiddle, 4}, {kMiddle + 1, 2}, false}},
+        {"Nowhere", {}, {0, 0}, std::nullopt},
+        {"WrapsToTheEarliest",
+         {{5, "qq rr"}, {130000, "qq rr"}},
+         {140000, 0},
+         Found{{5, 0}, {5, 5}, true}},
+    };
+    for (const LongCase& c : cases) {
+        std::vector<std::string> lines(kLines, "abc def ghij");
+        for (const auto& [line, text] : c.placed) lines[static_cast<std::size_t>(line)] = text;
+        const palvero::MemoryEditingArea area = AreaOf(lines);
+        EXPECT_EQ(Find(area, "QQ rr", c.from, Forward), c.expected) << c.name;
+    }
+}
+
 // The find bar's walk: next from the end of the current match, previous from
 // its start, as the window does with caret offsets.
 std::vector<std::pair<int, int>> Walk(const palvero::EditingArea& area, const std::string& pattern,
