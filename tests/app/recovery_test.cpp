@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,10 @@ struct SetAnswer {
     bool leaves;
     bool finished;
 };
+
+void PrintTo(const SetAnswer& answer, std::ostream* os) {
+    *os << answer.name;
+}
 
 class SetFileOnLeaving : public Recovery, public ::testing::WithParamInterface<SetAnswer> {};
 

@@ -19,16 +19,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
 import x_session  # noqa: E402
+from x_session import check_equal  # noqa: E402
 
 OFFER = "Znaleziono tekst, który nie został zapisany: %s, "
 OFFER_END = ". Przywrócić go?"
 UNSAVED = "Tekst nie został zapisany. Zapisać zmiany?"
-BLOCK0 = b"<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n"
-
-
-def check_equal(what, actual, expected):
-    if actual != expected:
-        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
+BLOCK0 = x_session.TITLE_PAGE_HEADER
 
 
 class Program:

@@ -20,15 +20,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
 import windows_test  # noqa: E402
 import x_session  # noqa: E402
+from x_session import check_equal  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_DICTIONARY = "/usr/share/hunspell"
 TEST_DICTIONARY = os.path.join(HERE, "..", "data", "spelling")
-
-
-def check_equal(what, actual, expected):
-    if actual != expected:
-        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
 
 
 class Menu:

@@ -24,13 +24,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
 import x_session  # noqa: E402
+from x_session import check_equal  # noqa: E402
 
 NAME_CHANGE = "object:property-change:accessible-name"
-
-
-def check_equal(what, actual, expected):
-    if actual != expected:
-        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
 
 
 class Program:

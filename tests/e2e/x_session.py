@@ -20,6 +20,16 @@ TOOLS = ("Xvfb", "xdotool", "openbox", "setxkbmap", "dbus-daemon", "xclip")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
+# The header block of page 0, as every page text file begins.
+TITLE_PAGE_HEADER = b"<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n"
+
+
+def check_equal(what, actual, expected):
+    """Fails the test with both values when they differ."""
+    if actual != expected:
+        raise AssertionError("%s: expected %r, read %r" % (what, expected, actual))
+
+
 def main(doc, run, missing=()):
     """The entry point of an end-to-end test script: `run(program)` with the
     built program's absolute path, the one argument. Skipped, not failed,
