@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "go_to_page_dialog.h"
+#include "main_window.h"
 #include "page_geometry.h"
 
 namespace {
@@ -66,16 +68,26 @@ TEST_F(NoClippedText, EveryTextOfEveryWindowIsShownWhole) {
                                     static_cast<SecondaryWindow*>(AboutWindow())}) {
         window->showAndRaise();
     }
+    // The find bar and the page dialog, with the widest range it offers.
+    Window()->openFindBar();
+    GoToPageWindow()->ask(99999, 0);
     QApplication::processEvents();
     const QString captions[] = {Part<QLabel>("pageCaption")->text(),
                                 QString::fromUtf8(palvero::PageCaptionText(0)),
                                 QString::fromUtf8(palvero::PageCaptionText(99999))};
+    // Each of the find bar's outcomes, beside one of the captions.
+    const QString outcomes[] = {QStringLiteral("Od początku tekstu"),
+                                QStringLiteral("Od końca tekstu"),
+                                QStringLiteral("Nie znaleziono")};
     QStringList clipped;
-    for (const QString& caption : captions) {
-        Part<QLabel>("pageCaption")->setText(caption);
+    for (int i = 0; i < 3; ++i) {
+        Part<QLabel>("pageCaption")->setText(captions[i]);
+        Part<QLabel>("findOutcome")->setText(outcomes[i]);
+        QApplication::processEvents();
         for (QWidget* window :
              {static_cast<QWidget*>(Window()), static_cast<QWidget*>(NewTextWindow()),
-              static_cast<QWidget*>(SetParts().window), static_cast<QWidget*>(AboutWindow())}) {
+              static_cast<QWidget*>(SetParts().window), static_cast<QWidget*>(AboutWindow()),
+              static_cast<QWidget*>(GoToPageWindow())}) {
             for (QWidget* widget : window->findChildren<QWidget*>()) {
                 if (widget == Part<QLabel>("statusText") || widget == SetParts().chosenTexts)
                     continue;
