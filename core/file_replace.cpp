@@ -23,8 +23,17 @@ namespace palvero {
 
 namespace {
 
+// Sends bytes just written on their way to the disk without waiting, so
+// that the fsync at the end finds little left to write while the rest of
+// the text is being put together. Only a hint: the fsync alone says the
+// bytes are safe, so a file system that refuses the hint loses nothing.
+void StartWriteback(int fd, off_t from, off_t count) {
+    if (count > 0) ::sync_file_range(fd, from, count, SYNC_FILE_RANGE_WRITE);
+}
+
 // WriteAll at `offset`, which moves on with the bytes written.
 bool WriteAllAt(int fd, std::string_view bytes, off_t& offset) {
+    const off_t start = offset;
     while (!bytes.empty()) {
         const ssize_t wrote = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (wrote < 0 && errno == EINTR) continue;
@@ -35,6 +44,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t& offset) {
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
         offset += wrote;
     }
+    StartWriteback(fd, start, offset - start);
     return true;
 }
 
@@ -299,8 +309,13 @@ std::optional<ReplaceOutcome> Replacement::ByRename() {
         if (!CopyAttributes(old_.Get(), fd)) return std::nullopt;
     }
     int writeError = 0;
-    const auto put = [fd, &writeError](std::string_view bytes) {
-        if (WriteAll(fd, bytes)) return true;
+    off_t offset = 0;
+    const auto put = [fd, &offset, &writeError](std::string_view bytes) {
+        if (WriteAll(fd, bytes)) {
+            StartWriteback(fd, offset, static_cast<off_t>(bytes.size()));
+            offset += static_cast<off_t>(bytes.size());
+            return true;
+        }
         writeError = errno;
         return false;
     };
