@@ -114,9 +114,11 @@ class BenchRunTest(unittest.TestCase):
         self.assertEqual(len(run["load_average_before"]), 3)
         self.assertEqual(len(run["load_average_after"]), 3)
         outside = [r for r in results["results"] if r["case"] == "outside"][0]
-        self.assertEqual(outside["palvero"], {"runs": 3, "min": 3.0, "median": 3.0, "max": 3.0})
+        self.assertEqual(outside["palvero"], {"runs": 3, "min": 3.0, "median": 3.0, "max": 3.0,
+                                              "values": [3.0, 3.0, 3.0]})
         self.assertEqual(outside["baseline_value"],
-                         {"runs": 3, "min": 1.0, "median": 2.0, "max": 2.0})
+                         {"runs": 3, "min": 1.0, "median": 2.0, "max": 2.0,
+                          "values": [2.0, 2.0, 1.0]})
         self.assertEqual(outside["ratio"], 1.5)
         self.assertEqual(outside["target"], 2.0)
         for r in results["results"]:
