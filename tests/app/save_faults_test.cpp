@@ -185,6 +185,8 @@ TEST_F(SaveFaults, InjectedFaults) {
         {"rename", false},
         // Closing fails only after the bytes were synced: they are safe.
         {"close", true},
+        // Early writeback is only a hint; the fsync still makes them safe.
+        {"writeback", true},
     };
     for (const auto& [fault, saved] : rows) {
         SCOPED_TRACE(fault);

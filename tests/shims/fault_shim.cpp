@@ -11,6 +11,8 @@
 //   rename  rename() and renameat() onto such a path fail with EIO
 //   dirsync fsync() and fdatasync() of such a folder fail with EIO, as a
 //           disk failing to write the folder's blocks does
+//   writeback sync_file_range() fails with EIO, as on file systems that
+//           do not take it
 //
 // Used by tests only; never installed.
 #include <dlfcn.h>
@@ -112,6 +114,16 @@ int fsync(int fd) {
         return -1;
     }
     return realFsync(fd);
+}
+
+int sync_file_range(int fd, off_t from, off_t count, unsigned int flags) {
+    using Range = int (*)(int, off_t, off_t, unsigned int);
+    static const Range realRange = Next<Range>("sync_file_range");
+    if (FaultIs("writeback") && FdMatches(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return realRange(fd, from, count, flags);
 }
 
 int fdatasync(int fd) {
