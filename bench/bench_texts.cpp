@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "bench_support.h"
 #include "bench_texts.h"
 #include "cases.h"
-#include "memory_editing_area.h"
-#include "page_geometry.h"
-#include "page_layout.h"
-#include "page_navigation.h"
-#include "recovery_journal.h"
-#include "recovery_replay.h"
-#include "text_fingerprint.h"
-#include "text_search.h"
+#include "pages/page_geometry.h"
+#include "pages/page_layout.h"
+#include "pages/page_navigation.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_replay.h"
+#include "search/text_search.h"
+#include "text/memory_editing_area.h"
+#include "text/text_fingerprint.h"
 
 extern char** environ;
 

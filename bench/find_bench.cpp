@@ -14,7 +14,7 @@
 #include "go_to_page_dialog.h"
 #include "main_window.h"
 #include "page_document.h"
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
 #include "text_conversion.h"
 #include "widget_editing_area.h"
 #include "window_support.h"

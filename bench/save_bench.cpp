@@ -12,8 +12,8 @@
 #include "bench_support.h"
 #include "bench_texts.h"
 #include "cases.h"
+#include "formats/page_text_file.h"
 #include "page_file_bytes.h"
-#include "page_text_file.h"
 
 namespace {
 

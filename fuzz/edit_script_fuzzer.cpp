@@ -14,9 +14,9 @@
 
 #include "fuzz_checks.h"
 #include "layout_reference.h"
-#include "memory_editing_area.h"
-#include "page_geometry.h"
-#include "page_layout.h"
+#include "pages/page_geometry.h"
+#include "pages/page_layout.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

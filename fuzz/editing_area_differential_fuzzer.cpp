@@ -23,10 +23,10 @@
 #include "error.h"
 #include "error_display.h"
 #include "fuzz_checks.h"
-#include "memory_editing_area.h"
-#include "page_geometry.h"
-#include "page_layout.h"
 #include "page_text_edit.h"
+#include "pages/page_geometry.h"
+#include "pages/page_layout.h"
+#include "text/memory_editing_area.h"
 #include "text_conversion.h"
 #include "widget_editing_area.h"
 

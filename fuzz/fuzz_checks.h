@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editing_area.h"
-#include "memory_editing_area.h"
+#include "text/editing_area.h"
+#include "text/memory_editing_area.h"
 
 // What the fuzz targets share: a failed check prints what differed and
 // aborts, which libFuzzer records as a crash and keeps the input for.
@@ -53,6 +53,5 @@ inline void CheckSameArea(const palvero::MemoryEditingArea& expected,
                        Printable(actual.AllLines()));
     }
 }
-
 
 }  // namespace fuzz

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/page_text_file.h"
+#include "formats/text_file_loader.h"
 #include "fuzz_checks.h"
 #include "import_reference.h"
-#include "memory_editing_area.h"
 #include "page_file_bytes.h"
-#include "page_geometry.h"
-#include "page_header_import.h"
-#include "page_text_file.h"
-#include "text_file_loader.h"
+#include "pages/page_geometry.h"
+#include "pages/page_header_import.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

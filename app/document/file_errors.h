@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "file_replace.h"
-#include "regular_file_reader.h"
+#include "files/file_replace.h"
+#include "files/regular_file_reader.h"
 
 // What the operator reads when a file cannot be read or replaced: the core
 // says why, these are the only words the window has for it.

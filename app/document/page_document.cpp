@@ -2,8 +2,8 @@
 
 #include <QPlainTextEdit>
 
-#include "new_text.h"
-#include "page_geometry.h"
+#include "pages/new_text.h"
+#include "pages/page_geometry.h"
 #include "recovery_copy.h"
 #include "text_conversion.h"
 #include "widget_editing_area.h"

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "file_identity.h"
-#include "text_fingerprint.h"
+#include "files/file_identity.h"
+#include "text/text_fingerprint.h"
 
 class QPlainTextEdit;
 class QWidget;

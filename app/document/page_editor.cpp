@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "error_display.h"
 #include "page_document.h"
-#include "page_layout.h"
+#include "pages/page_layout.h"
 #include "widget_editing_area.h"
 
 // The key is never cancelled and applies where this leaves the caret. The

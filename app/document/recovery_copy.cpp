@@ -4,8 +4,8 @@
 #include <QThread>
 #include <cstdlib>
 
-#include "recovery_file.h"
-#include "recovery_folder.h"
+#include "recovery/recovery_file.h"
+#include "recovery/recovery_folder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "line_change_observer.h"
-#include "recovery_journal.h"
-#include "recovery_owner.h"
-#include "recovery_writer.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_owner.h"
+#include "recovery/recovery_writer.h"
+#include "text/line_change_observer.h"
 
 // The recovery copy of this program's text: the edits of unsaved work as a
 // journal in the recovery folder, a second or so behind the operator, so

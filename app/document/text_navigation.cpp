@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "page_document.h"
-#include "page_geometry.h"
-#include "page_navigation.h"
+#include "pages/page_geometry.h"
+#include "pages/page_navigation.h"
+#include "search/text_search.h"
 #include "text_conversion.h"
-#include "text_search.h"
 #include "widget_editing_area.h"
 
 PageDocument::FindOutcome PageDocument::Find(const QString& pattern, FindStep step) {

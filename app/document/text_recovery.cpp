@@ -7,9 +7,9 @@
 #include "dialogs.h"
 #include "error.h"
 #include "page_document.h"
-#include "page_layout.h"
+#include "pages/page_layout.h"
+#include "recovery/recovery_folder.h"
 #include "recovery_copy.h"
-#include "recovery_folder.h"
 #include "widget_editing_area.h"
 
 namespace {

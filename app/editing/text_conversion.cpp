@@ -1,6 +1,6 @@
 #include "text_conversion.h"
 
-#include "windows1250.h"
+#include "encoding/windows1250.h"
 
 QString FromWindows1250(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

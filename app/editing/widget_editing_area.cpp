@@ -7,10 +7,10 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "encoding/windows1250.h"
 #include "page_text_edit.h"
 #include "text_conversion.h"
 #include "undo_steps.h"
-#include "windows1250.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <functional>
 
-#include "memory_editing_area.h"
+#include "text/memory_editing_area.h"
 
 class QPlainTextEdit;
 class QTextDocument;

@@ -8,7 +8,7 @@
 #include <hunspell.hxx>
 
 #include "dialogs.h"
-#include "word_list_file.h"
+#include "formats/word_list_file.h"
 
 namespace {
 

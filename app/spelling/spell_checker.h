@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text_recoder.h"
+#include "encoding/text_recoder.h"
 
 class Hunspell;
 

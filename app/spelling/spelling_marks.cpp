@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "encoding/windows1250.h"
 #include "error_display.h"
-#include "spelling_words.h"
+#include "search/spelling_words.h"
 #include "text_conversion.h"
-#include "windows1250.h"
 
 namespace {
 

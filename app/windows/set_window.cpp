@@ -13,10 +13,10 @@
 #include "error.h"
 #include "error_display.h"
 #include "one_line_field.h"
+#include "pages/zero_filled.h"
 #include "text_conversion.h"
 #include "text_fit.h"
 #include "window_fonts.h"
-#include "zero_filled.h"
 
 namespace {
 

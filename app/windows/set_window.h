@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "formats/set_file.h"
 #include "secondary_window.h"
-#include "set_file.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "bench_texts.h"
+#include "formats/page_text_file.h"
 #include "page_file_bytes.h"
-#include "page_text_file.h"
 #include "text_conversion.h"
 #include "window_fonts.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "memory_editing_area.h"
-#include "page_layout.h"
+#include "pages/page_layout.h"
+#include "text/memory_editing_area.h"
 #include "text_conversion.h"
 
 namespace {

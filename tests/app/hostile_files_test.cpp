@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "memory_editing_area.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "../core/layout_reference.h"
 #include "app_fixture.h"
-#include "page_layout.h"
 #include "page_lines.h"
+#include "pages/page_layout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app_fixture.h"
 #include "go_to_page_dialog.h"
 #include "main_window.h"
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "page_geometry.h"
 #include "page_lines.h"
+#include "pages/page_geometry.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "app_fixture.h"
 #include "file_bytes.h"
-#include "memory_editing_area.h"
+#include "recovery/recovery_file.h"
+#include "recovery/recovery_folder.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_writer.h"
 #include "recovery_copy.h"
-#include "recovery_file.h"
-#include "recovery_folder.h"
-#include "recovery_journal.h"
-#include "recovery_writer.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "app_fixture.h"
 #include "error_display.h"
 #include "file_bytes.h"
-#include "page_geometry.h"
-#include "text_file_loader.h"
+#include "formats/text_file_loader.h"
+#include "pages/page_geometry.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "encoding/windows1250.h"
 #include "file_bytes.h"
+#include "search/spelling_words.h"
 #include "spell_checker.h"
 #include "spelling_marks.h"
-#include "spelling_words.h"
 #include "text_conversion.h"
-#include "windows1250.h"
 
 // Readable failures.
 static void PrintTo(const QStringList& list, std::ostream* out) {

@@ -6,7 +6,7 @@
 
 #include "editing_area_cases.h"
 #include "error.h"
-#include "memory_editing_area.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // a full disk, and a folder that cannot be synced. Each case is checked
 // against the whole folder it lives in: the file the kernel names has the
 // new bytes and kept what it was, and nothing else changed or was left.
-#include "file_replace.h"
+#include "files/file_replace.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

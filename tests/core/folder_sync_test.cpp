@@ -4,10 +4,10 @@
 // leave the folder as it was.
 #include <gtest/gtest.h>
 
-#include "file_replace.h"
+#include "files/file_replace.h"
+#include "formats/set_file.h"
+#include "formats/word_list_file.h"
 #include "real_files.h"
-#include "set_file.h"
-#include "word_list_file.h"
 
 namespace {
 

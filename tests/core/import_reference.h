@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "editing_area.h"
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
+#include "text/editing_area.h"
 
 // The header import as written down, one Delete and Insert at a time, with
 // the editing area's own caret effects: the oracle the one-pass import must

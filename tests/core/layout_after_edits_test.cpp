@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "layout_reference.h"
-#include "memory_editing_area.h"
-#include "page_layout.h"
 #include "page_lines.h"
+#include "pages/page_layout.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editing_area.h"
+#include "text/editing_area.h"
 
 // The page layout done literally, one Insert or Delete at a time, as an
 // oracle for the one-edit implementation. Slow (quadratic) on purpose: it

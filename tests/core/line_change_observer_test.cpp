@@ -1,4 +1,4 @@
-#include "line_change_observer.h"
+#include "text/line_change_observer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "error.h"
-#include "memory_editing_area.h"
 #include "random_edits.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include "editing_area_cases.h"
-#include "memory_editing_area.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

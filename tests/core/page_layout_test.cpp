@@ -1,4 +1,4 @@
-#include "page_layout.h"
+#include "pages/page_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "layout_reference.h"
-#include "memory_editing_area.h"
 #include "page_lines.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "page_navigation.h"
+#include "pages/page_navigation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_editing_area.h"
-#include "page_geometry.h"
+#include "pages/page_geometry.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "page_text_file.h"
+#include "formats/page_text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_editing_area.h"
 #include "page_file_bytes.h"
-#include "page_geometry.h"
-#include "page_layout.h"
+#include "pages/page_geometry.h"
+#include "pages/page_layout.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_editing_area.h"
+#include "text/memory_editing_area.h"
 
 // Random edits through every member that changes an area's lines (and a few
 // that do not), with lines of any byte but CR and LF, as texts hold them.

@@ -1,4 +1,4 @@
-#include "recovery_file.h"
+#include "recovery/recovery_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_editing_area.h"
-#include "recovery_journal.h"
-#include "recovery_replay.h"
-#include "recovery_writer.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_replay.h"
+#include "recovery/recovery_writer.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recovery_folder.h"
+#include "recovery/recovery_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "error.h"
-#include "memory_editing_area.h"
-#include "recovery_file.h"
-#include "recovery_journal.h"
-#include "recovery_writer.h"
+#include "recovery/recovery_file.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_writer.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recovery_journal.h"
+#include "recovery/recovery_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "error.h"
-#include "memory_editing_area.h"
 #include "random_edits.h"
-#include "recovery_replay.h"
+#include "recovery/recovery_replay.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recovery_writer.h"
+#include "recovery/recovery_writer.h"
 
 #include <gtest/gtest.h>
 

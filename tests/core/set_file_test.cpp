@@ -1,4 +1,4 @@
-#include "set_file.h"
+#include "formats/set_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "pages/zero_filled.h"
 #include "real_files.h"
-#include "zero_filled.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "spelling_words.h"
+#include "search/spelling_words.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text_recoder.h"
+#include "encoding/text_recoder.h"
 
 namespace {
 

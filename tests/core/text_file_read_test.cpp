@@ -8,8 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "formats/text_file_loader.h"
 #include "real_files.h"
-#include "text_file_loader.h"
 
 namespace {
 

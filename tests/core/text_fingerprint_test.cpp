@@ -1,9 +1,9 @@
-#include "text_fingerprint.h"
+#include "text/text_fingerprint.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_editing_area.h"
-#include "page_text_file.h"
+#include "formats/page_text_file.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text_mode_stream.h"
+#include "files/text_mode_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "zero_filled.h"
+#include "pages/zero_filled.h"
 
 namespace {
 

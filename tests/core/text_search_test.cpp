@@ -1,4 +1,4 @@
-#include "text_search.h"
+#include "search/text_search.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "memory_editing_area.h"
-#include "windows1250.h"
-#include "windows1250_case.h"
+#include "encoding/windows1250.h"
+#include "encoding/windows1250_case.h"
+#include "text/memory_editing_area.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windows1250.h"
+#include "encoding/windows1250.h"
 
 #include <gtest/gtest.h>
 

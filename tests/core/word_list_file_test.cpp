@@ -1,4 +1,4 @@
-#include "word_list_file.h"
+#include "formats/word_list_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_area.h"
+#include "text/editing_area.h"
 
 // One table of editing-area cases, run against the in-memory area and the
 // window's, so that the two cannot drift apart.

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_editing_area.h"
-#include "page_text_file.h"
+#include "formats/page_text_file.h"
+#include "text/memory_editing_area.h"
 
 // The page text file of a text as one string, from the writer that saving
 // uses: the lines are the counted lines of the text.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_area.h"
+#include "text/editing_area.h"
 
 // Texts for the page editor's tests written as lists of lines (all lines of
 // the area: a final "" is the uncounted line behind a final line break), and

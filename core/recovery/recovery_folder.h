@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "recovery/recovery_owner.h"
+#include "recovery/recovery_replay.h"
+
+namespace palvero {
+
+// $XDG_STATE_HOME/palvero/recovery, or ~/.local/state/palvero/recovery when
+// XDG_STATE_HOME is unset, empty or relative (which the XDG base directory
+// rules say to ignore). Throws Error when there is no home either.
+std::string RecoveryFolderPath();
+
+// Makes the folder ready and gives its path. Folders it creates are 0700
+// whatever the umask. A recovery folder that exists must be a real folder
+// (not a link) owned by this user that no one else may write: another
+// could have put or replaced copies in it, so it is refused with an Error.
+// One that others may only read is made 0700.
+std::string OpenRecoveryFolder();
+
+// A file name for this program's copy that no other running program shares:
+// its pid and start time, and random bits against a pid reused after a
+// reboot.
+std::string NewRecoveryCopyName(const RecoveryOwner& owner);
+
+struct RecoveryCopy {
+    std::string path;
+    std::string name;                               // the text's name
+    std::chrono::system_clock::time_point written;  // the copy's last write
+};
+
+struct RecoveryCopies {
+    std::vector<RecoveryCopy> copies;     // newest first
+    std::vector<std::string> unreadable;  // paths, left in place
+};
+
+// The copies in `folder` whose programs no longer run, and the paths of
+// those that cannot be read. The copies of running programs, this one's
+// included, are left out.
+RecoveryCopies ListAbandonedCopies(const std::string& folder);
+
+// A copy's whole text; throws Error when it cannot be read.
+RecoveredText ReadRecoveryCopy(const std::string& path);
+// Removes a copy of a program that ended (restored, or given up for good);
+// true when it is gone.
+bool RemoveRecoveryCopy(const std::string& path);
+
+}  // namespace palvero

@@ -1,0 +1,132 @@
+#include "recovery/recovery_replay.h"
+
+#include <optional>
+
+#include "error.h"
+#include "recovery/recovery_format.h"
+#include "text/memory_editing_area.h"
+
+namespace palvero {
+namespace {
+
+using namespace recovery_format;
+
+// Reads a record's fields; every read is checked against its end, so that a
+// record with a good checksum but wrong contents is refused, never overrun.
+class Fields {
+public:
+    explicit Fields(std::string_view bytes) : rest_(bytes) {}
+    bool U32(std::uint32_t& value) {
+        if (rest_.size() < 4) return false;
+        value = GetU32(rest_.data());
+        rest_.remove_prefix(4);
+        return true;
+    }
+    bool U64(std::uint64_t& value) {
+        if (rest_.size() < 8) return false;
+        value = GetU64(rest_.data());
+        rest_.remove_prefix(8);
+        return true;
+    }
+    std::string_view Rest() const { return rest_; }
+    // `count` lines into `lines`; the record must end with them.
+    bool Lines(std::uint32_t count, LineBlock& lines) {
+        if (count > rest_.size() / 4) return false;
+        lines.reserve(count, rest_.size() - 4 * std::size_t{count});
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t length = 0;
+            if (!U32(length) || length > rest_.size()) return false;
+            lines.push_back(rest_.substr(0, length));
+            rest_.remove_prefix(length);
+        }
+        return rest_.empty();
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// Walks the intact records, handing each kind and its fields to `visit`,
+// which says false when a record cannot be applied: the journal ends there.
+template <typename Visit>
+void ForEachRecord(std::string_view bytes, Visit&& visit) {
+    if (bytes.substr(0, kMagic.size()) != kMagic) throw Error("Not a recovery copy");
+    bytes.remove_prefix(kMagic.size());
+    while (bytes.size() >= kRecordHead) {
+        const std::uint64_t checksum = GetU64(bytes.data());
+        const std::uint32_t length = GetU32(bytes.data() + 8);
+        if (length == 0 || length > bytes.size() - kRecordHead) return;
+        if (Checksum(bytes.data() + 8, 4 + std::size_t{length}) != checksum) return;
+        const std::string_view payload = bytes.substr(kRecordHead, length);
+        if (!visit(payload[0], Fields(payload.substr(1)))) return;
+        bytes.remove_prefix(kRecordHead + length);
+    }
+}
+
+RecoveredText Read(std::string_view bytes, bool withLines) {
+    RecoveredText text;
+    std::optional<MemoryEditingArea> area;
+    bool owned = false;
+    bool based = false;
+    ForEachRecord(bytes, [&](char kind, Fields fields) {
+        if (!owned) {
+            std::uint32_t version = 0;
+            std::uint32_t pid = 0;
+            if (kind != kOwner || !fields.U32(version) || version != kVersion || !fields.U32(pid) ||
+                !fields.U64(text.owner.startTime)) {
+                return false;
+            }
+            text.owner.pid = static_cast<std::int32_t>(pid);
+            text.owner.bootId = fields.Rest();
+            owned = true;
+            return true;
+        }
+        if (kind == kName) {
+            text.name = fields.Rest();
+            return true;
+        }
+        std::uint32_t first = 0;
+        std::uint32_t removed = 0;
+        std::uint32_t count = 0;
+        if (kind == kBase) {
+            if (!fields.U32(count)) return false;
+            if (withLines) {
+                LineBlock lines;
+                if (!fields.Lines(count, lines)) return false;
+                if (!area) area.emplace();
+                area->SetAllLines(std::move(lines));
+            }
+            based = true;
+            return true;
+        }
+        if (kind != kEdit || !based || !fields.U32(first) || !fields.U32(removed) ||
+            !fields.U32(count)) {
+            return false;
+        }
+        if (!withLines) return true;
+        const auto all = static_cast<std::uint64_t>(area->AllLinesCount());
+        LineBlock lines;
+        if (first > all || removed > all - first || all - removed + count == 0 ||
+            !fields.Lines(count, lines)) {
+            return false;
+        }
+        area->ReplaceLines(static_cast<int>(first), static_cast<int>(removed), std::move(lines));
+        return true;
+    });
+    if (!owned) throw Error("Not a recovery copy of this version");
+    if (!based) throw Error("The recovery copy holds no text");
+    if (withLines) text.lines = area->AllLinesBlock();
+    return text;
+}
+
+}  // namespace
+
+RecoveredText ReplayJournal(std::string_view bytes) {
+    return Read(bytes, true);
+}
+
+RecoveredText ReadJournalSummary(std::string_view bytes) {
+    return Read(bytes, false);
+}
+
+}  // namespace palvero

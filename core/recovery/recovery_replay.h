@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "recovery/recovery_owner.h"
+#include "text/line_block.h"
+
+namespace palvero {
+
+// What a recovery journal gives back: its owner, the text's last name and
+// all lines of the text (the editing area's "all lines").
+struct RecoveredText {
+    RecoveryOwner owner;
+    std::string name;
+    LineBlock lines;
+};
+
+// Replays the journal's intact records, which end at the first record that
+// is cut off or fails its checksum. Throws Error when they hold no text: not
+// a journal, another version, or no base.
+RecoveredText ReplayJournal(std::string_view bytes);
+// The owner and the last name alone, with the same checks on every record
+// but without rebuilding the text (`lines` stays empty).
+RecoveredText ReadJournalSummary(std::string_view bytes);
+
+}  // namespace palvero
