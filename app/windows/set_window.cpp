@@ -184,7 +184,7 @@ void SetWindow::addText() {
     // written whole leaves neither a trace in the file nor a line in the list.
     if (!setFile_.Append(palvero::SetEntry(textNumber, pageCount))) {
         Fail(QStringLiteral("Nie można dopisać tekstu do pliku zestawu:\n%1\n"
-                            "textNumberField_ nie został dodany.")
+                            "Tekst nie został dodany.")
                  .arg(shownSetFilePath()));
     }
     leaveUnfinished_ = false;

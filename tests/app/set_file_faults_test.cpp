@@ -143,14 +143,19 @@ TEST_F(SetFileFaults, DiskFullWhileAdding) {
         Add(added);
         if (dialogs.Texts(QStringLiteral("error")).isEmpty()) expected += Entry(added++);
     }
-    ASSERT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 1);
-    EXPECT_GT(added, 200) << dialogs.Texts(QStringLiteral("error"))[0].toStdString();
-    EXPECT_TRUE(dialogs.Texts(QStringLiteral("error"))[0].contains(QStringLiteral("00007.txt")));
+    // The whole message, word for word: a rename once put a member's name
+    // in place of "Tekst".
+    const QString refused = QStringLiteral(
+                                "Nie można dopisać tekstu do pliku zestawu:\n%1\n"
+                                "Tekst nie został dodany.")
+                                .arg(QDir::current().absoluteFilePath(file));
+    ASSERT_EQ(dialogs.Texts(QStringLiteral("error")), QStringList({refused}));
+    EXPECT_GT(added, 200);
     EXPECT_EQ(Bytes(file), expected);
     EXPECT_EQ(SetParts().chosenTexts->text().count(QStringLiteral("Tekst ")), added);
 
     Add(added);
-    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 2);
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")), QStringList({refused, refused}));
     EXPECT_EQ(Bytes(file), expected);
     EXPECT_EQ(SetParts().chosenTexts->text().count(QStringLiteral("Tekst ")), added);
 
