@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "dialogs.h"
-#include "error_display.h"
 #include "file_errors.h"
 #include "files/file_replace.h"
 #include "files/regular_file_reader.h"
@@ -95,8 +94,9 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
     if (!file.ok()) {
         reading.reset();
-        // Shown as the error display shows errors, as it always was.
-        ShowException(ReadFailureMessage(file.failure, shownPath));
+        // With the error icon the open failure always had; a failed save is a
+        // plain message, as it always was.
+        Dialogs().ShowError(window_, ReadFailureMessage(file.failure, shownPath));
         return false;
     }
     palvero::MemoryEditingArea text;

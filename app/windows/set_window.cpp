@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "dialogs.h"
-#include "error.h"
 #include "error_display.h"
 #include "one_line_field.h"
 #include "pages/zero_filled.h"
@@ -53,10 +52,6 @@ QPushButton* CreateButton(QWidget* parent, const char* name, const QString& capt
     button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
-}
-
-[[noreturn]] void Fail(const QString& text) {
-    throw palvero::Error(text.toStdString());
 }
 
 }  // namespace
@@ -139,9 +134,10 @@ void SetWindow::setHeading() {
     // The number becomes part of a path: a separator in it would put the
     // file somewhere else than the set folder.
     if (palvero::SetNumberHasPathSeparator(setNumber_)) {
-        Fail(
+        showFailure(
             QStringLiteral("Numer zestawu nie może zawierać znaku „/” ani „\\”.\n"
                            "Zestaw nie został ustawiony."));
+        return;
     }
     // The file name in this system's own encoding, so that it reads the same
     // letters as the number field.
@@ -159,15 +155,17 @@ void SetWindow::setHeading() {
     setFile_.Close();
     if (!setFile_.Open(setFilePath_)) {
         updateEnabledStates();
-        Fail(QStringLiteral("Nie można utworzyć pliku zestawu:\n%1\n"
-                            "Sprawdź, czy istnieje folder „Zestawy” i czy numer zestawu "
-                            "może być nazwą pliku.")
-                 .arg(shownSetFilePath()));
+        showFailure(QStringLiteral("Nie można utworzyć pliku zestawu:\n%1\n"
+                                   "Sprawdź, czy istnieje folder „Zestawy” i czy numer zestawu "
+                                   "może być nazwą pliku.")
+                        .arg(shownSetFilePath()));
+        return;
     }
     if (!setFile_.Append(palvero::SetTitleBlock(wrappedSetTitle_))) {
         setFile_.Close();
         updateEnabledStates();
-        Fail(QStringLiteral("Nie można zapisać pliku zestawu:\n%1").arg(shownSetFilePath()));
+        showFailure(QStringLiteral("Nie można zapisać pliku zestawu:\n%1").arg(shownSetFilePath()));
+        return;
     }
 
     chosenTexts_->setText(chosenTexts_->text() + QStringLiteral("\r\n"));
@@ -183,9 +181,10 @@ void SetWindow::addText() {
     // The entry is on disk before the list shows it; one that cannot be
     // written whole leaves neither a trace in the file nor a line in the list.
     if (!setFile_.Append(palvero::SetEntry(textNumber, pageCount))) {
-        Fail(QStringLiteral("Nie można dopisać tekstu do pliku zestawu:\n%1\n"
-                            "Tekst nie został dodany.")
-                 .arg(shownSetFilePath()));
+        showFailure(QStringLiteral("Nie można dopisać tekstu do pliku zestawu:\n%1\n"
+                                   "Tekst nie został dodany.")
+                        .arg(shownSetFilePath()));
+        return;
     }
     leaveUnfinished_ = false;
     chosenTexts_->setText(chosenTexts_->text() + QStringLiteral("\r\nTekst ") +
@@ -193,20 +192,23 @@ void SetWindow::addText() {
                           FromWindows1250(pageCount));
 }
 
-void SetWindow::saveSet() {
-    if (!setFile_.IsOpen()) return;
+bool SetWindow::saveSet() {
+    if (!setFile_.IsOpen()) return false;
     if (!setFile_.Append(palvero::kEntryBlockEnd)) {
-        Fail(QStringLiteral("Nie można zakończyć pliku zestawu:\n%1\n"
-                            "Zestaw nie został zapisany.")
-                 .arg(shownSetFilePath()));
+        showFailure(QStringLiteral("Nie można zakończyć pliku zestawu:\n%1\n"
+                                   "Zestaw nie został zapisany.")
+                        .arg(shownSetFilePath()));
+        return false;
     }
     const bool closed = setFile_.Close();
     updateEnabledStates();
     if (!closed) {
-        Fail(QStringLiteral("Nie można zamknąć pliku zestawu:\n%1").arg(shownSetFilePath()));
+        showFailure(QStringLiteral("Nie można zamknąć pliku zestawu:\n%1").arg(shownSetFilePath()));
+        return false;
     }
     ShowMessage(QStringLiteral("Zestaw został zapisany."));
     close();
+    return true;
 }
 
 bool SetWindow::MayLeave() {
@@ -214,10 +216,9 @@ bool SetWindow::MayLeave() {
     switch (Dialogs().AskYesNoCancel(
         this, QStringLiteral("Zestaw nie został zapisany. Zapisać go teraz?"))) {
         case YesNoCancel::Yes:
-            // A set file that cannot be finished keeps the program open; the
-            // failure is shown by the caller's handler.
-            saveSet();
-            return !setFile_.IsOpen();
+            // A set file that cannot be finished keeps the program open,
+            // with the failure said.
+            return saveSet();
         case YesNoCancel::No:
             leaveUnfinished_ = true;
             return true;
@@ -234,6 +235,11 @@ void SetWindow::updateEnabledStates() {
     pageCountField_->setEnabled(headingSet_);
     addButton_->setEnabled(setFile_.IsOpen());
     saveButton_->setEnabled(setFile_.IsOpen());
+}
+
+void SetWindow::showFailure(const QString& text) {
+    // As every file failure of the set is shown: an error box over this window.
+    Dialogs().ShowError(this, text);
 }
 
 QString SetWindow::shownSetFilePath() const {

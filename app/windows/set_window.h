@@ -27,11 +27,13 @@ private:
     void titleChanged();
     void setHeading();
     void addText();
-    void saveSet();
+    // True when the set file was finished and closed; a failure is shown.
+    bool saveSet();
     // Number and title are fixed by the first successful "Ustaw"; "Dodaj" and
     // "Zapisz" work only on an open set file.
     void updateEnabledStates();
     QString shownSetFilePath() const;
+    void showFailure(const QString& text);
 
     QLineEdit* numberField_ = nullptr;
     QLineEdit* titleField_ = nullptr;

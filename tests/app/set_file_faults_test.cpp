@@ -171,6 +171,52 @@ TEST_F(SetFileFaults, DiskFullWhileAdding) {
     }
 }
 
+// The question on leaving, answered Tak, on a disk so full that not even
+// "</Z>" fits: the failure is said over the set window, the program stays
+// open, and the question answers by itself, not through a handler around it.
+TEST_F(SetFileFaults, LeavingWhenTheEndCannotBeWritten) {
+    const QByteArray folder = QFile::encodeName(QDir(work).filePath(QStringLiteral("Zestawy")));
+    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    }
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{folder};
+    const QString file = QStringLiteral("Zestawy/00007.txt");
+
+    // A title of five characters makes a block of 27 bytes; with entries of
+    // 13 bytes the page of 4096 fills to its last byte.
+    SetParts().number->setText(QStringLiteral("7"));
+    SetParts().title->setText(QStringLiteral("Lista"));
+    Click(SetParts().setHeading);
+    int added = 0;
+    while (dialogs.Texts(QStringLiteral("error")).isEmpty() && added < 1000) Add(added++);
+    ASSERT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 1);
+    const QByteArray full = Bytes(file);
+    ASSERT_EQ(full.size(), 4096);
+
+    const QString unfinished = QStringLiteral(
+                                   "Nie można zakończyć pliku zestawu:\n%1\n"
+                                   "Zestaw nie został zapisany.")
+                                   .arg(QDir::current().absoluteFilePath(file));
+    dialogs.shown.clear();
+    dialogs.threeWayAnswers.push_back(QStringLiteral("yes"));
+    MenuAction("quitAction")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")), QStringList({unfinished}));
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("message")).isEmpty());
+    EXPECT_EQ(Bytes(file), full);
+
+    dialogs.shown.clear();
+    dialogs.threeWayAnswers.push_back(QStringLiteral("yes"));
+    EXPECT_FALSE(SetParts().window->MayLeave());
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("error")), QStringList({unfinished}));
+    EXPECT_TRUE(SetParts().save->isEnabled());
+    EXPECT_EQ(Bytes(file), full);
+}
+
 // Numbers that cannot name a file in "Zestawy": refused or failing, with
 // nothing written anywhere, and the number and title still open to change.
 TEST_F(SetFileFaults, RefusedNumbersWriteNothing) {
