@@ -15,13 +15,13 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "error_display.h"
+#include "files/resolved_path.h"
 #include "main_window.h"
 #include "page_document.h"
 
@@ -56,27 +56,6 @@ std::unique_ptr<MainWindow> CreateMainWindow() {
 }
 
 namespace {
-
-// "." and ".." taken by name, as QDir::cleanPath does, on the name's bytes:
-// a file name need not be valid UTF-8, and Qt's strings cannot carry one
-// that is not.
-std::string CleanPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string clean;
-    for (const std::string& part : parts) clean += '/' + part;
-    return clean.empty() ? "/" : clean;
-}
 
 std::string CurrentDirectory() {
     std::string folder(PATH_MAX, '\0');
@@ -119,7 +98,7 @@ std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
             break;
         }
     }
-    return CleanPath(file.starts_with('/') ? file : CurrentDirectory() + '/' + file);
+    return palvero::KernelAbsolutePath(file, CurrentDirectory());
 }
 
 namespace {

@@ -21,8 +21,10 @@ std::unique_ptr<MainWindow> CreateMainWindow();
 // Reads the command line, given as the bytes the program was started with:
 // --help and --version are answered on standard output and end the program.
 // Returns the file to open, the first one named, as an absolute path taken
-// from the current directory (symbolic links are kept as named), with the
-// bytes of its name as given, UTF-8 or not; empty when none is named.
+// from the current directory that names the file the kernel would open ("..",
+// after a linked folder leaves the link's target; other links are kept as
+// named), with the bytes of its name as given, UTF-8 or not; empty when none
+// is named.
 std::string FileFromCommandLine(const std::vector<std::string>& arguments);
 
 // SIGTERM, SIGHUP and SIGINT write the text's recovery copy and then end the

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace palvero {
 
@@ -82,6 +84,35 @@ ResolvedPath ResolvePath(const std::string& path) {
         }
         base = std::move(resolved.folder);
     }
+}
+
+std::string KernelAbsolutePath(const std::string& path, const std::string& currentDirectory) {
+    const std::string whole = path.starts_with('/') ? path : currentDirectory + '/' + path;
+    // The walk so far, "" for the root. std::filesystem::weakly_canonical
+    // would resolve every link; the operator's names are kept where they
+    // lead to the same place.
+    std::string walked;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        const std::size_t end = std::min(whole.find('/', start), whole.size());
+        const std::string part = whole.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            walked += '/' + part;
+            continue;
+        }
+        // The folder reached may be a link, or lie below one: ".." leaves
+        // where it really is. A folder that is not there keeps its text;
+        // nothing can be opened through it anyway.
+        if (char* real = ::realpath(walked.empty() ? "/" : walked.c_str(), nullptr)) {
+            walked = real;
+            std::free(real);
+            if (walked == "/") walked.clear();
+        }
+        walked.erase(std::min(walked.rfind('/'), walked.size()));
+    }
+    return walked.empty() ? "/" : walked;
 }
 
 int OpenFolderForSync(const ResolvedPath& resolved) {

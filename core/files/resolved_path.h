@@ -32,6 +32,13 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(const std::string& path);
 
+// The absolute path that names what the kernel reaches through `path`,
+// relative ones taken from `currentDirectory`. "." and repeated slashes go;
+// ".." steps back from where the walk has really arrived, so through a linked
+// folder "link/../x.txt" names the file beside the link's target, which is
+// what `cat link/../x.txt` reads. Links that no ".." follows stay as named.
+std::string KernelAbsolutePath(const std::string& path, const std::string& currentDirectory);
+
 // Opens the resolved folder for reading, as syncing it needs; -1 with errno.
 int OpenFolderForSync(const ResolvedPath& resolved);
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,7 +68,7 @@ TEST_F(CommandLineFile, NamesTheAbsolutePath) {
         {{"palvero"}, QString()},
         {{"palvero", "teksty/00012.txt"}, base + "teksty/00012.txt"},
         {{"palvero", "link.txt", "teksty/00012.txt"}, base + "link.txt"},
-        // "." and ".." go by the name alone, as a shell's path completion shows it.
+        // "." and ".." through real folders go; the link at the end stays.
         {{"palvero", "./teksty/../link.txt"}, base + "link.txt"},
         {{"palvero", base + "brak.txt"}, base + "brak.txt"},
     };
@@ -78,6 +80,65 @@ TEST_F(CommandLineFile, NamesTheAbsolutePath) {
         EXPECT_EQ(FileFromCommandLine(arguments), QFile::encodeName(row.file).toStdString())
             << row.arguments.join(u' ').toStdString();
     }
+}
+
+// Through a linked folder ".." leaves the link's target, as the kernel walks
+// a path: the name given must reach the file `cat` would read by it. Links
+// no ".." follows keep their names.
+TEST_F(CommandLineFile, DotDotAfterALinkedFolderGoesWhereTheKernelGoes) {
+    const QString base = QDir::currentPath() + u'/';
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("srv/teksty")));
+    WriteBytes(base + "x.txt", "tutaj");
+    WriteBytes(base + "srv/x.txt", "na serwerze");
+    WriteBytes(base + "srv/teksty/a.txt", "a");
+    ASSERT_TRUE(QFile::link(QStringLiteral("srv/teksty"), base + "link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("link"), base + "chain"));
+    ASSERT_TRUE(QFile::link(base + "srv/teksty", base + "absolute"));
+    const struct {
+        const char* given;
+        QString file;
+    } rows[] = {
+        {"link/../x.txt", base + "srv/x.txt"},  {"./link/./../x.txt", base + "srv/x.txt"},
+        {"chain/../x.txt", base + "srv/x.txt"}, {"absolute/../x.txt", base + "srv/x.txt"},
+        {"link//../../x.txt", base + "x.txt"},  {"srv/teksty/../../x.txt", base + "x.txt"},
+        {"link/a.txt", base + "link/a.txt"},    {"srv/../link/a.txt", base + "link/a.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given);
+        const std::string file = FileFromCommandLine({"palvero", row.given});
+        EXPECT_EQ(file, QFile::encodeName(row.file).toStdString());
+        // The kernel's own answer for the name as given.
+        struct stat given {
+        }, named{};
+        ASSERT_EQ(::stat(row.given, &given), 0);
+        ASSERT_EQ(::stat(file.c_str(), &named), 0);
+        EXPECT_EQ(given.st_ino, named.st_ino);
+        EXPECT_EQ(given.st_dev, named.st_dev);
+    }
+}
+
+// Opened by that name, the text is the server's, and "Zapisz" with the name
+// offered writes it back there, leaving the file of the same name here alone.
+TEST_F(CommandLineFile, TextOpenedThroughALinkedFolderIsSavedWhereItCameFrom) {
+    const QString base = QDir::currentPath() + u'/';
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("srv/teksty")));
+    const std::string block =
+        "<------------------>\r\n<- Strona nr: 000 ->\r\n<------------------>\r\n";
+    WriteBytes(base + "x.txt", block + "tutaj\r\n");
+    WriteBytes(base + "srv/x.txt", block + "serwer\r\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("srv/teksty"), base + "link"));
+
+    Window()->openFileAtStart(FileFromCommandLine({"palvero", "link/../x.txt"}));
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"serwer", ""}));
+    Area().Add("dopisane");
+    dialogs.fileNames.push_back(Document().CurrentFileName());
+    MenuAction("saveTextAction")->trigger();
+    EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Plik został zapisany we wskazanej lokalizacji.")});
+    EXPECT_EQ(ReadBytes(QStringLiteral("link/../x.txt")), block + "serwer\r\ndopisane\r\n");
+    EXPECT_EQ(ReadBytes(base + "x.txt"), block + "tutaj\r\n");
 }
 
 // A name that is not valid UTF-8 (a file from an old Latin-2 archive) keeps

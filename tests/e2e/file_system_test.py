@@ -6,7 +6,8 @@ inside a linked folder is saved into the file the kernel reaches, not into
 the file the path's text suggests, and the links stay links. A file another
 program changed since it was opened asks first: Nie writes nothing and
 keeps the text unsaved, Tak saves; the next save of an unchanged file asks
-nothing.
+nothing. A file named on the command line through a linked folder and ".."
+opens the file the kernel reaches, as `cat` reads it.
 
     file_system_test.py PROGRAM"""
 
@@ -94,6 +95,30 @@ def linked_folder_save_lands_in_the_real_file(s, program, home):
     p.end_without_question()
 
 
+def dot_dot_after_a_linked_folder_opens_the_kernels_file(s, program, home):
+    # "palvero teksty/../00014.txt" with praca/teksty -> ../srv/teksty: the
+    # kernel, and so `cat`, reaches srv/00014.txt, not praca/00014.txt.
+    link = os.path.join(home, "praca", "teksty")
+    if not os.path.islink(link):
+        os.makedirs(os.path.join(home, "srv", "teksty"), exist_ok=True)
+        os.symlink("../srv/teksty", link)
+    real = os.path.join(home, "srv", "00014.txt")
+    decoy = os.path.join(home, "praca", "00014.txt")
+    write(real, BLOCK0 + b"Olaf\r\n")
+    write(decoy, BLOCK0 + b"inny plik\r\n")
+    check_equal("what cat reads", read(os.path.join(link, "..", "00014.txt")),
+                BLOCK0 + b"Olaf\r\n")
+
+    p = Program(s, program, home, ["teksty/../00014.txt"])
+    p.reader.wait_read("the opened text", p.reader.editor_text, "Olaf\n")
+    type_at_end(p, "kot", "Olaf\nkot")
+    save_as(p, real)
+    expect_saved(p)
+    check_equal("the kernel's file", read(real), BLOCK0 + b"Olaf\r\nkot\r\n")
+    check_equal("the file the path's text suggests", read(decoy), BLOCK0 + b"inny plik\r\n")
+    p.end_without_question()
+
+
 def changed_on_disk_asks_first(s, program, home):
     path = os.path.join(home, "praca", "00013.txt")
     write(path, BLOCK0 + b"Ala\r\n")
@@ -137,6 +162,7 @@ def run(program):
         with x_session.XSession() as s:
             with s.program_output_on_failure():
                 for case in (linked_folder_save_lands_in_the_real_file,
+                             dot_dot_after_a_linked_folder_opens_the_kernels_file,
                              changed_on_disk_asks_first):
                     case(s, program, home)
                     print("ok: " + case.__name__)
