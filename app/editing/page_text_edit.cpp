@@ -1,6 +1,8 @@
 #include "page_text_edit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextDocument>
 
@@ -48,20 +50,20 @@ bool PageTextEdit::IsCharacterKey(const QKeyEvent& event) {
     return c == u'\b' || c.isPrint() || c.unicode() >= 0x80;
 }
 
-void PageTextEdit::Undo() {
+void PageTextEdit::undoStep() {
     UndoSteps::Of(this).Undo();
 }
 
-void PageTextEdit::Redo() {
+void PageTextEdit::redoStep() {
     UndoSteps::Of(this).Redo();
 }
 
 void PageTextEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->matches(QKeySequence::Undo)) {
-        Undo();
+        undoStep();
     } else if (event->matches(QKeySequence::Redo)) {
-        Redo();
+        redoStep();
     } else if (IsCharacterKey(*event)) {
         if (IsEnterKey(*event)) {
             TypeCharacters(QStringLiteral("\r"));
@@ -123,12 +125,12 @@ bool PageTextEdit::ApplyDeletionKey(const QKeyEvent& event) {
 
 void PageTextEdit::keyReleaseEvent(QKeyEvent* event) {
     QPlainTextEdit::keyReleaseEvent(event);
-    if (onKeyUp) RunHandler(onKeyUp);
+    emit keyReleased();
 }
 
 void PageTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (onMouseUp) RunHandler(onMouseUp);
+    emit mouseReleased();
 }
 
 // Pasted and dropped text goes in as one step, without passing the key
@@ -155,5 +157,15 @@ void PageTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(&composing);
     }
     event->accept();
-    if (onKeyUp) RunHandler(onKeyUp);
+    emit keyReleased();
+}
+
+// Qt's own menu, as the widget shows it, with its undo and redo taking our
+// steps.
+void PageTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!menu) return;
+    UndoSteps::Of(this).TakeOverMenu(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -1,5 +1,7 @@
 #include "undo_steps.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,6 +88,20 @@ void UndoSteps::Redo() {
     widget_->redo();
     if (widget_->document()->availableUndoSteps() <= before) return;
     if (const auto step = steps_.find(before); step != steps_.end()) Show(step->second.after);
+}
+
+void UndoSteps::TakeOverMenu(QMenu& menu) {
+    // Qt names the items of its standard menu after their icons.
+    const struct {
+        const char* name;
+        void (UndoSteps::*step)();
+    } items[] = {{"edit-undo", &UndoSteps::Undo}, {"edit-redo", &UndoSteps::Redo}};
+    for (const auto& item : items) {
+        QAction* action = menu.findChild<QAction*>(QLatin1String(item.name));
+        if (action == nullptr) continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, item.step);
+    }
 }
 
 void UndoSteps::Forget() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+class QMenu;
 class QPlainTextEdit;
 class QTextCursor;
 
@@ -33,6 +34,9 @@ public:
 
     void Undo();
     void Redo();
+    // The undo and redo items of the widget's standard context menu take
+    // these steps instead of the document's own.
+    void TakeOverMenu(QMenu& menu);
     // A new text: nothing before it can be undone.
     void Forget();
 

@@ -12,6 +12,7 @@
 #include "error_display.h"
 #include "search/spelling_words.h"
 #include "text_conversion.h"
+#include "undo_steps.h"
 
 namespace {
 
@@ -404,6 +405,7 @@ void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {
     const auto* word = palvero::WordAtColumn(stretch.words, static_cast<std::size_t>(column));
     const QPoint contentsPos = editor_->viewport()->mapFromGlobal(globalPos);
     std::unique_ptr<QMenu> menu(editor_->createStandardContextMenu(contentsPos));
+    UndoSteps::Of(editor_).TakeOverMenu(*menu);
     if (word && !checker_->IsCorrect(stretch.Word(*word))) {
         const std::string text = stretch.Word(*word);
         const int position = block.position() + static_cast<int>(word->start);

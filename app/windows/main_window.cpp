@@ -75,8 +75,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     textEdit_->onKeyPress = [this](const std::function<void()>& applyKey) {
         document_->TypeKey(applyKey);
     };
-    textEdit_->onKeyUp = [this] { updateStatusLine(); };
-    textEdit_->onMouseUp = [this] { updateStatusLine(); };
+    connect(textEdit_, &PageTextEdit::keyReleased, this,
+            [this] { RunHandler([this] { updateStatusLine(); }); });
+    connect(textEdit_, &PageTextEdit::mouseReleased, this,
+            [this] { RunHandler([this] { updateStatusLine(); }); });
     connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
     connect(document_, &PageDocument::longWorkStarted, this, &MainWindow::showLongWork);
     connect(document_, &PageDocument::longWorkEnded, this, &MainWindow::endLongWork);

@@ -41,10 +41,10 @@ TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
                 Type(memo, QStringLiteral("\b"));
                 break;
             case 2:
-                memo->undo();
+                memo->undoStep();
                 break;
             case 3:
-                memo->redo();
+                memo->redoStep();
                 break;
             case 4:
                 memo->insertPlainText(QStringLiteral("wklejony tekst dłuższy niż wiersz\n--"));

@@ -73,7 +73,7 @@ TEST_F(LongLines, LastLongLineGoneBreaksAtSpacesAgain) {
     Type(TextEdit(), QStringLiteral("z"));
     ASSERT_GT(Area().Count(), 200);
     EXPECT_FALSE(RowsBreakAnywhere());
-    TextEdit()->undo();
+    TextEdit()->undoStep();
     EXPECT_EQ(Area().Mirror().AllLines(), withLongLine);
     EXPECT_TRUE(RowsBreakAnywhere());
     ExpectMirrorInStep();

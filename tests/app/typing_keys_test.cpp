@@ -2,16 +2,20 @@
 // pasted or committed by an input method, opened files and undo steps, all
 // through the window's own widget.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
 #include "app_fixture.h"
 #include "page_lines.h"
+#include "spelling_marks.h"
 
 namespace {
 
@@ -239,6 +243,61 @@ TEST_F(TypingKeys, UndoGivesBackTheSelection) {
             Redo();
             EXPECT_EQ(Now(), after);
         }
+    }
+}
+
+// The context menu's undo and redo take the same steps as the keys, with
+// the selection: the menu the spelling check opens, and the widget's own
+// where no check runs.
+TEST_F(TypingKeys, ContextMenuUndoesOneStepWithItsSelection) {
+    // The item of Qt's standard menu, chosen by the keyboard from the menu
+    // that the Menu key opens.
+    const auto choose = [](const char* item) {
+        return [item] {
+            bool chosen = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                auto* action = menu->findChild<QAction*>(QLatin1String(item));
+                ASSERT_NE(action, nullptr);
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+            });
+            const QPoint at = TextEdit()->cursorRect().center();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, at,
+                                      TextEdit()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(TextEdit(), &request);
+            QApplication::processEvents();
+            EXPECT_TRUE(chosen);
+        };
+    };
+    const struct {
+        const char* name;
+        bool spellingMenu;
+    } routes[] = {{"spelling check's menu", true}, {"widget's own menu", false}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        OpenText({"t", "ala ma kota"}, {1, 0});
+        if (route.spellingMenu) {
+            // The tests' small dictionary, loaded in the background once the
+            // editor holds text.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return SpellingMarks::Of(TextEdit())->Checker() != nullptr; }));
+        } else {
+            SpellingMarks::Detach(TextEdit());
+        }
+        Select(7, 3);
+        const State before = Now();
+        Key(Qt::Key_X);
+        Key(Qt::Key_Y);
+        const State typed = Now();
+        choose("edit-undo")();
+        choose("edit-undo")();
+        EXPECT_EQ(Now(), before);
+        choose("edit-redo")();
+        choose("edit-redo")();
+        EXPECT_EQ(Now(), typed);
     }
 }
 
