@@ -67,20 +67,63 @@ std::string CurrentDirectory() {
     return folder;
 }
 
-}  // namespace
-
-std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
+QStringList Decoded(const std::vector<std::string>& arguments) {
     QStringList decoded;
     for (const std::string& argument : arguments) {
         decoded << QFile::decodeName(QByteArray::fromStdString(argument));
     }
+    return decoded;
+}
+
+// The options the program knows, parsed without the application object:
+// answering --help and --version must not need a display.
+bool Parse(QCommandLineParser& parser, const QStringList& decoded) {
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    return parser.parse(decoded);
+}
+
+// Written out here: Qt's own help text needs the application object, which
+// cannot be made without a display.
+constexpr char kHelp[] =
+    "Użycie: palvero [opcje] [plik]\n"
+    "Edytor tekstów stronicowanych.\n"
+    "\n"
+    "Opcje:\n"
+    "  -h, --help     Wypisuje tę pomoc.\n"
+    "  -v, --version  Wypisuje wersję programu.\n"
+    "\n"
+    "Argumenty:\n"
+    "  plik           Tekst do otwarcia.\n";
+
+}  // namespace
+
+std::optional<CommandLineAnswer> AnswerWithoutWindow(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Edytor tekstów stronicowanych"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("plik"), QStringLiteral("Tekst do otwarcia."),
-                                 QStringLiteral("[plik]"));
-    parser.process(decoded);
+    if (!Parse(parser, Decoded(arguments))) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString name = unknown.isEmpty()             ? QString()
+                             : unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first()
+                                                           : QStringLiteral("--") + unknown.first();
+        return CommandLineAnswer{QStringLiteral("palvero: nieznana opcja „%1”.\n"
+                                                "Opcje programu pokazuje „palvero --help”.\n")
+                                     .arg(name)
+                                     .toStdString(),
+                                 /*isError=*/true, /*exitCode=*/1};
+    }
+    if (parser.isSet(QStringLiteral("help"))) return CommandLineAnswer{kHelp, false, 0};
+    if (parser.isSet(QStringLiteral("version"))) {
+        return CommandLineAnswer{"Palvero " PALVERO_VERSION "\n", false, 0};
+    }
+    return std::nullopt;
+}
+
+std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
+    const QStringList decoded = Decoded(arguments);
+    QCommandLineParser parser;
+    // What does not parse was answered before the window.
+    Parse(parser, decoded);
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty() || files.first().isEmpty()) return std::string();
     // The parser gives the name as text; the file is opened by the bytes it

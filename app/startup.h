@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,21 @@ void ConfigureApplication();
 // nullptr when it could not be created; the error has then been shown.
 std::unique_ptr<MainWindow> CreateMainWindow();
 
-// Reads the command line, given as the bytes the program was started with:
-// --help and --version are answered on standard output and end the program.
-// Returns the file to open, the first one named, as an absolute path taken
-// from the current directory that names the file the kernel would open ("..",
+// What the command line asks for that needs no window: --help and --version
+// answered on standard output, an unknown option on standard error; the
+// program then ends with the exit code.
+struct CommandLineAnswer {
+    std::string text;
+    bool isError = false;
+    int exitCode = 0;
+};
+// Read before the application object is made, so that it works without a
+// display; nothing when the window is to open.
+std::optional<CommandLineAnswer> AnswerWithoutWindow(const std::vector<std::string>& arguments);
+
+// Reads the command line, given as the bytes the program was started with,
+// once AnswerWithoutWindow had nothing to say. Returns the file to open, the first one named, as an
+// absolute path taken from the current directory that names the file the kernel would open ("..",
 // after a linked folder leaves the link's target; other links are kept as
 // named), with the bytes of its name as given, UTF-8 or not; empty when none
 // is named.

@@ -16,25 +16,46 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The built program itself answers --help and --version on standard output.
-TEST(CommandLine, HelpAndVersion) {
+// The built program answers --help and --version on standard output, and an
+// unknown option on standard error, with no display to open a window on.
+TEST(CommandLine, AnswersWithoutADisplay) {
     const struct {
         const char* option;
-        QString expected;
+        int exitCode;
+        QString out;
+        QString error;
     } rows[] = {
-        {"--version", QStringLiteral("Palvero 1.0\n")},
-        {"--help", QStringLiteral("[plik]")},
+        {"--version", 0, QStringLiteral("Palvero 1.0\n"), QString()},
+        {"-v", 0, QStringLiteral("Palvero 1.0\n"), QString()},
+        {"--help", 0,
+         QStringLiteral("Użycie: palvero [opcje] [plik]\n"
+                        "Edytor tekstów stronicowanych.\n"
+                        "\n"
+                        "Opcje:\n"
+                        "  -h, --help     Wypisuje tę pomoc.\n"
+                        "  -v, --version  Wypisuje wersję programu.\n"
+                        "\n"
+                        "Argumenty:\n"
+                        "  plik           Tekst do otwarcia.\n"),
+         QString()},
+        {"--wersja", 1, QString(),
+         QStringLiteral("palvero: nieznana opcja „--wersja”.\n"
+                        "Opcje programu pokazuje „palvero --help”.\n")},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QString::fromLatin1(display));
+        }
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(PALVERO_PROGRAM), {QString::fromLatin1(row.option)});
-        ASSERT_TRUE(program.waitForFinished(30000)) << row.option;
-        const QString out = QString::fromUtf8(program.readAllStandardOutput());
-        EXPECT_EQ(program.exitCode(), 0) << row.option;
-        EXPECT_TRUE(out.contains(row.expected)) << row.option << ": " << out.toStdString();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.exitCode);
+        EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), row.out);
+        EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()), row.error);
     }
 }
 
