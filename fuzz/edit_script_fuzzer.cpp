@@ -43,8 +43,16 @@ std::string KeptCharacters(const Lines& lines, int count) {
     return kept;
 }
 
+// Read in place: a copy of all lines for every key took a fifth of the time.
 std::string KeptCharacters(const MemoryEditingArea& area) {
-    return KeptCharacters(area.AllLines(), area.Count());
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(area.TextLength()));
+    for (int i = 0; i < area.Count(); ++i) {
+        for (char c : area.Strings(i)) {
+            if (c != ' ' && c != '-') kept += c;
+        }
+    }
+    return kept;
 }
 
 void CheckKept(const std::string& before, const MemoryEditingArea& after, const char* what) {
@@ -55,8 +63,10 @@ void CheckKept(const std::string& before, const MemoryEditingArea& after, const 
     }
 }
 
-void LayoutPages(MemoryEditingArea& area) {
-    MemoryEditingArea reference = area;
+// `reference` is scratch kept from key to key: copied into, it keeps its
+// buffers, where a new copy for every key allocated (and ASan filled) them.
+void LayoutPages(MemoryEditingArea& area, MemoryEditingArea& reference) {
+    reference = area;
     const std::string before = KeptCharacters(area);
     palvero::LayoutPages(area);
     reference::LayoutPages(reference);
@@ -72,15 +82,20 @@ void LayoutPages(MemoryEditingArea& area) {
 bool CheckLaidOut(const MemoryEditingArea& area) {
     const int count = area.Count();
     bool hyphenTails = false;
+    // The whole text is printed only for a failure: printed for every line
+    // checked, it took most of the target's time.
+    const auto check = [&area](bool condition, const char* what, int line) {
+        if (!condition) {
+            fuzz::Fail(what,
+                       "line " + std::to_string(line) + "\n" + fuzz::Printable(area.AllLines()));
+        }
+    };
     for (int i = 0; i < count; ++i) {
         const std::string s(area.Strings(i));
-        const std::string where =
-            "line " + std::to_string(i) + "\n" + fuzz::Printable(area.AllLines());
         if (palvero::IsSeparatorPosition(i)) {
-            fuzz::Check(PassesSeparatorTest(s), "every separator position holds a separator",
-                        where);
+            check(PassesSeparatorTest(s), "every separator position holds a separator", i);
         } else {
-            fuzz::Check(s.size() <= 21, "no text line is longer than 21 characters", where);
+            check(s.size() <= 21, "no text line is longer than 21 characters", i);
         }
         // A tail that lands on a separator position and begins with a
         // hyphen passes the separator test and stays there, whatever its
@@ -88,8 +103,8 @@ bool CheckLaidOut(const MemoryEditingArea& area) {
         if (StartsWithThreeHyphens(s) &&
             !(palvero::IsSeparatorPosition(i) && s == palvero::kSeparatorLine)) {
             const int head = palvero::IsSeparatorPosition(i - 1) ? i - 2 : i - 1;
-            fuzz::Check(head >= 0 && area.Strings(head).size() <= 20,
-                        "a line begins with --- only as the tail of a wrap", where);
+            check(head >= 0 && area.Strings(head).size() <= 20,
+                  "a line begins with --- only as the tail of a wrap", i);
             hyphenTails = true;
         }
     }
@@ -188,9 +203,9 @@ public:
     // The key handler's steps, then the key: a character, '\r' or '\b'.
     void Key(char key) {
         if (palvero::CaretPageIndex(area_) == palvero::LastPageIndex(area_)) {
-            LayoutPages(area_);
+            LayoutPages(area_, reference_);
             if (palvero::CaretPageIndex(area_) > lastCaretPage_) RepairFormatting(area_);
-            LayoutPages(area_);
+            LayoutPages(area_, reference_);
         }
         lastCaretPage_ = palvero::CaretPageIndex(area_);
         if (key == '\r') {
@@ -207,6 +222,7 @@ public:
 
 private:
     MemoryEditingArea& area_;
+    MemoryEditingArea reference_;
     int lastCaretPage_ = 0;
 };
 
@@ -226,6 +242,11 @@ std::string LineWithoutBreaks(FuzzedDataProvider& input, std::size_t maxLength) 
     return s;
 }
 
+// Every key lays out and checks the whole text, so a script costs about its
+// length times the text's: beyond 150 steps an input took tens of
+// milliseconds and found nothing a shorter one did not.
+constexpr int kMostSteps = 150;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -237,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     area.SetSelStart(input.ConsumeIntegral<int>());
 
     Session session(area);
-    for (int step = 0; step < 400 && input.remaining_bytes() > 0; ++step) {
+    for (int step = 0; step < kMostSteps && input.remaining_bytes() > 0; ++step) {
         switch (input.ConsumeIntegralInRange(0, 15)) {
             case 0:
                 session.Key('\r');

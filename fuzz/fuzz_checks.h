@@ -46,7 +46,14 @@ inline void Check(bool condition, const char* what, const std::string& details =
 
 inline void CheckSameArea(const palvero::MemoryEditingArea& expected,
                           const palvero::MemoryEditingArea& actual, const char* what) {
-    if (expected.AllLines() != actual.AllLines() || expected.SelStart() != actual.SelStart()) {
+    // Line by line as views: copying both texts for every check took much
+    // of the time of the targets that check after every key.
+    bool same = expected.SelStart() == actual.SelStart() &&
+                expected.AllLinesCount() == actual.AllLinesCount();
+    for (int i = 0; same && i < expected.AllLinesCount(); ++i) {
+        same = expected.Strings(i) == actual.Strings(i);
+    }
+    if (!same) {
         Fail(what, "expected caret " + std::to_string(expected.SelStart()) + ", lines\n" +
                        Printable(expected.AllLines()) + "actual caret " +
                        std::to_string(actual.SelStart()) + ", lines\n" +

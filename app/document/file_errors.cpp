@@ -16,3 +16,17 @@ QString ReplaceFailureMessage(palvero::ReplaceFailure) {
     // another place or another try, and the old file is as it was.
     return QStringLiteral("Wystapił błąd zapisu.");
 }
+
+QString RestoreFailedMessage(const QString& backup) {
+    return QStringLiteral(
+               "Nie udało się przywrócić poprzedniej treści pliku. Jest ona zachowana w kopii "
+               "zapasowej:\n%1")
+        .arg(backup);
+}
+
+QString LeftBackupMessage(const QString& file, const QString& backup) {
+    return QStringLiteral(
+               "Zapis pliku %1 nie został dokończony. Poprzednia treść pliku jest zachowana w "
+               "kopii zapasowej:\n%2")
+        .arg(file, backup);
+}

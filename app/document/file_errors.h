@@ -9,3 +9,8 @@
 // says why, these are the only words the window has for it.
 QString ReadFailureMessage(palvero::ReadFailure failure, const QString& path);
 QString ReplaceFailureMessage(palvero::ReplaceFailure failure);
+
+// A save by copying could not put the old bytes back: where they are.
+QString RestoreFailedMessage(const QString& backup);
+// A save by copying of `file` was killed or failed, and its backup is left.
+QString LeftBackupMessage(const QString& file, const QString& backup);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "files/backup_records.h"
 #include "files/file_identity.h"
 #include "text/text_fingerprint.h"
 
@@ -110,6 +111,10 @@ public:
     // the text.
     bool MayEndSession(bool interactionAllowed);
 
+    // Backups of old bytes that saves by copying left beside their files (a
+    // save killed midway): at start, every one is told of, with where it is.
+    void TellLeftBackups();
+
     // The recovery copy of unsaved work. At start: offers, newest first, the
     // texts that programs which ended left unsaved; true when one was put in
     // the area.
@@ -145,6 +150,9 @@ private:
     // The copy goes: the text is saved, opened, or given up. The next change
     // starts a new one.
     void DiscardRecoveryCopy();
+    // Tells of the backups left of the file `file` is (any of its names),
+    // but the one at `except`.
+    void TellLeftBackupsOf(const palvero::FileIdentity& file, const std::string& except = {});
     // Replaces the text with the one a copy holds; false, with the reason
     // shown, when it cannot be read.
     bool RestoreText(const std::string& path);
@@ -174,6 +182,8 @@ private:
     // Leaving this very text was already agreed while the session ended, so
     // closing the window afterwards does not ask again.
     std::optional<palvero::TextFingerprint> leaveAgreedFor_;
+    // Where saves by copying note their backups until they are removed.
+    palvero::BackupRecords backups_{palvero::BackupRecordsFolderPath()};
     // None where the recovery folder cannot be used.
     std::unique_ptr<RecoveryCopy> recovery_;
 };

@@ -28,6 +28,10 @@ std::string NameBytes(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
 
+QString ShownName(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
 }  // namespace
 
 bool PageDocument::SaveText() {
@@ -56,16 +60,23 @@ bool PageDocument::SaveText() {
         return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
     };
     std::optional<LongWork> writing(std::in_place, *this);
-    const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages);
+    const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages, &backups_);
     writing.reset();
     if (!outcome.ok()) {
         ShowMessage(ReplaceFailureMessage(outcome.failure));
+        if (outcome.failure == palvero::ReplaceFailure::RestoreFailed) {
+            ShowMessage(RestoreFailedMessage(ShownName(outcome.keptCopy)));
+        }
+        if (const auto now = palvero::IdentityOfFile(target)) {
+            TellLeftBackupsOf(*now, outcome.keptCopy);
+        }
         return false;
     }
     knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
     DiscardRecoveryCopy();
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
+    TellLeftBackupsOf(outcome.written);
     emit textSaved(chosen);
     return true;
 }
@@ -120,7 +131,24 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     RecordSavedText();
     DiscardRecoveryCopy();
     emit textOpened();
+    // The text just shown may be half old, half new.
+    TellLeftBackupsOf(file.identity);
     return true;
+}
+
+void PageDocument::TellLeftBackups() {
+    for (const palvero::LeftBackup& left : backups_.Left()) {
+        ShowMessage(LeftBackupMessage(ShownName(left.file), ShownName(left.backup)));
+    }
+}
+
+void PageDocument::TellLeftBackupsOf(const palvero::FileIdentity& file, const std::string& except) {
+    for (const palvero::LeftBackup& left : backups_.Left()) {
+        if (left.fileDevice == file.device && left.fileInode == file.inode &&
+            left.backup != except) {
+            ShowMessage(LeftBackupMessage(ShownName(left.file), ShownName(left.backup)));
+        }
+    }
 }
 
 std::string PageDocument::TargetBytes(const QString& chosen) const {

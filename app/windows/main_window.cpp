@@ -456,6 +456,7 @@ void MainWindow::openFileAtStart(const std::string& path) {
     // operator has agreed to leave it, and the file it was is not opened over it.
     QTimer::singleShot(0, this, [this, path] {
         RunHandler([&] {
+            document_->TellLeftBackups();
             const bool restored = document_->OfferRecoveredText();
             if (path.empty()) return;
             if (restored && (document_->IsOpenedFile(path) || !document_->MayLeaveText())) return;

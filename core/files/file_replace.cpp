@@ -1,6 +1,7 @@
 #include "files/file_replace.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -125,12 +126,12 @@ struct Temporary {
     }
 };
 
-bool CreateTemporary(int folder, mode_t mode, Temporary& temporary) {
+bool CreateTemporary(int folder, mode_t mode, Temporary& temporary, int access = O_WRONLY) {
     temporary.folder = folder;
-    temporary.fd.Reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    temporary.fd.Reset(::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, mode));
     if (temporary.fd.Valid() && ProcNames(temporary.fd.Get())) return true;
     std::string name;
-    temporary.fd.Reset(CreateNamed(folder, mode, O_WRONLY, name));
+    temporary.fd.Reset(CreateNamed(folder, mode, access, name));
     if (!temporary.fd.Valid()) return false;
     temporary.name = std::move(name);
     return true;
@@ -151,6 +152,51 @@ bool NameTemporary(Temporary& temporary) {
     }
     errno = EEXIST;
     return false;
+}
+
+// The name of the backup of `name`: attempt 0 is "name~", then
+// "name.~1~" and on. A name that would be too long loses bytes at its end,
+// never part of a UTF-8 character, so that it still sorts beside the file.
+std::string BackupName(const std::string& name, int attempt, std::size_t longest) {
+    const std::string suffix = attempt == 0 ? "~" : ".~" + std::to_string(attempt) + "~";
+    std::size_t keep = name.size();
+    if (keep + suffix.size() > longest) {
+        keep = longest > suffix.size() ? longest - suffix.size() : 0;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    }
+    return name.substr(0, keep) + suffix;
+}
+
+// Gives a complete, synced backup its name beside the file, never over
+// another file: a link cannot replace a name that exists. The name is
+// filled in.
+bool NameBackup(Temporary& temporary, const std::string& target, int syncFolder,
+                std::string& name) {
+    const long limit = ::fpathconf(syncFolder, _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const std::string self = ProcName(temporary.fd.Get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = BackupName(target, attempt, longest);
+        const int linked = temporary.name.empty()
+                               ? ::linkat(AT_FDCWD, self.c_str(), temporary.folder, name.c_str(),
+                                          AT_SYMLINK_FOLLOW)
+                               : ::linkat(temporary.folder, temporary.name.c_str(),
+                                          temporary.folder, name.c_str(), 0);
+        if (linked == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return false;
+}
+
+// The path of an open folder, for telling the operator where a backup is;
+// empty where /proc cannot say.
+std::string FolderPath(int folder) {
+    std::string path(4096, '\0');
+    const ssize_t got = ::readlink(ProcName(folder).c_str(), path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= path.size() || path[0] != '/') return "";
+    path.resize(static_cast<std::size_t>(got));
+    return path == "/" ? "" : path;
 }
 
 // The names of a file's extended attributes; none where the file system
@@ -244,8 +290,8 @@ ReplaceFailure OpenFailure(int error) {
 
 class Replacement {
 public:
-    Replacement(ResolvedPath target, const BytesProducer& produce)
-        : target_(std::move(target)), produce_(produce) {}
+    Replacement(ResolvedPath target, const BytesProducer& produce, const BackupRecords* records)
+        : target_(std::move(target)), produce_(produce), records_(records) {}
 
     ReplaceOutcome Run();
 
@@ -261,6 +307,7 @@ private:
 
     ResolvedPath target_;
     const BytesProducer& produce_;
+    const BackupRecords* records_;
     UniqueFd syncFolder_;  // the folder, opened to be synced
     UniqueFd old_;         // the old file, when there is one
     struct stat oldStatus_ {};
@@ -399,22 +446,52 @@ ReplaceOutcome Replacement::ByCopy() {
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
 
-    // The old bytes, synced beside the file, before it is touched.
-    std::string copyName;
-    UniqueFd copy(CreateNamed(Folder(), 0600, O_RDWR, copyName));
-    if (!copy.Valid()) return Failed(ReplaceFailure::CannotCreate, errno, kCopy);
-    struct RemoveCopy {
-        int folder;
-        std::string* name;
-        ~RemoveCopy() {
-            if (!name->empty()) ::unlinkat(folder, name->c_str(), 0);
-        }
-    } removeCopy{Folder(), &copyName};
-    if (!CopyBytes(file.Get(), copy.Get())) {
+    // The old bytes, complete and synced, get a name beside the file before
+    // it is touched: a save killed midway leaves them where a person looks.
+    Temporary copy;
+    if (!CreateTemporary(Folder(), 0600, copy, O_RDWR)) {
+        return Failed(ReplaceFailure::CannotCreate, errno, kCopy);
+    }
+    if (!CopyBytes(file.Get(), copy.fd.Get())) {
         return Failed(ReplaceFailure::WriteFailed, errno, kCopy);
     }
-    if (::fsync(copy.Get()) != 0 || ::fsync(syncFolder_.Get()) != 0) {
-        return Failed(ReplaceFailure::SyncFailed, errno, kCopy);
+    if (::fsync(copy.fd.Get()) != 0) return Failed(ReplaceFailure::SyncFailed, errno, kCopy);
+    std::string backupName;
+    if (!NameBackup(copy, target_.name, syncFolder_.Get(), backupName)) {
+        return Failed(ReplaceFailure::CannotCreate, errno, kCopy);
+    }
+    // Removes the backup unless it must stay; its record goes with it.
+    struct Backup {
+        int folder;
+        std::string name;
+        const BackupRecords* records;
+        std::string record;
+        void Remove(int syncFolder) {
+            ::unlinkat(folder, name.c_str(), 0);
+            ::fsync(syncFolder);
+            if (records != nullptr) records->Forget(record);
+            name.clear();
+        }
+        ~Backup() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } backup{Folder(), backupName, records_, {}};
+    if (::fsync(syncFolder_.Get()) != 0) return Failed(ReplaceFailure::SyncFailed, errno, kCopy);
+    const std::string folderPath = FolderPath(Folder());
+    const auto pathOf = [&folderPath](const std::string& name) {
+        return folderPath.empty() ? name : folderPath + "/" + name;
+    };
+    if (records_ != nullptr) {
+        struct stat made {};
+        ::fstat(copy.fd.Get(), &made);
+        LeftBackup note;
+        note.file = pathOf(target_.name);
+        note.backup = pathOf(backupName);
+        note.fileDevice = status.st_dev;
+        note.fileInode = status.st_ino;
+        note.backupDevice = made.st_dev;
+        note.backupInode = made.st_ino;
+        backup.record = records_->Note(note);
     }
 
     // The new bytes over the file itself: inode, owner, mode, xattrs and
@@ -439,32 +516,33 @@ ReplaceOutcome Replacement::ByCopy() {
             error = errno;
         }
     } catch (...) {
-        if (!CopyBytes(copy.Get(), file.Get()) || ::fsync(file.Get()) != 0) copyName.clear();
+        if (CopyBytes(copy.fd.Get(), file.Get()) && ::fsync(file.Get()) == 0) {
+            backup.Remove(syncFolder_.Get());
+        } else {
+            backup.name.clear();
+        }
         throw;
     }
     if (failure == ReplaceFailure::None) {
         ReplaceOutcome outcome = Succeeded(file.Get(), kCopy);
         // The new bytes are safe already: should this fail, a crash could
-        // only bring the copy back.
-        ::unlinkat(Folder(), copyName.c_str(), 0);
-        copyName.clear();
-        ::fsync(syncFolder_.Get());
+        // only bring the backup back.
+        backup.Remove(syncFolder_.Get());
         return outcome;
     }
-    if (!CopyBytes(copy.Get(), file.Get()) || ::fsync(file.Get()) != 0) {
+    if (!CopyBytes(copy.fd.Get(), file.Get()) || ::fsync(file.Get()) != 0) {
         ReplaceOutcome outcome = Failed(ReplaceFailure::RestoreFailed, error, kCopy);
-        outcome.keptCopy = std::exchange(copyName, std::string());
+        outcome.keptCopy = pathOf(std::exchange(backup.name, std::string()));
         return outcome;
     }
-    ::unlinkat(Folder(), copyName.c_str(), 0);
-    copyName.clear();
-    ::fsync(syncFolder_.Get());
+    backup.Remove(syncFolder_.Get());
     return Failed(failure, error, kCopy);
 }
 
 }  // namespace
 
-ReplaceOutcome ReplaceFileContents(const std::string& path, const BytesProducer& produce) {
+ReplaceOutcome ReplaceFileContents(const std::string& path, const BytesProducer& produce,
+                                   const BackupRecords* records) {
     ResolvedPath target = ResolvePath(path);
     if (target.error != 0) {
         const ReplaceFailure failure = target.error == ELOOP    ? ReplaceFailure::LinkLoop
@@ -472,7 +550,7 @@ ReplaceOutcome ReplaceFileContents(const std::string& path, const BytesProducer&
                                                                 : ReplaceFailure::NoFolder;
         return Failed(failure, target.error);
     }
-    return Replacement(std::move(target), produce).Run();
+    return Replacement(std::move(target), produce, records).Run();
 }
 
 }  // namespace palvero

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/backup_records.h"
 #include "files/file_identity.h"
 
 namespace palvero {
@@ -13,10 +14,11 @@ enum class ReplaceMethod {
     // A new file written beside the old one took its place (the usual way):
     // the old file stays whole until the new one is complete on the disk.
     Rename,
-    // The bytes were written over the file itself, after a synced copy of
-    // the old bytes was made beside it: chosen where a new file could not be
-    // the same file (more than one hard link, an owner or group the saver
-    // may not give, an extended attribute it may not set).
+    // The bytes were written over the file itself, after a synced backup of
+    // the old bytes was made beside it, named after it ("name.txt~"): chosen
+    // where a new file could not be the same file (more than one hard link,
+    // an owner or group the saver may not give, an extended attribute it may
+    // not set).
     Copy,
 };
 
@@ -31,8 +33,8 @@ enum class ReplaceFailure {
     WriteFailed,     // not every byte could be written (a full disk)
     SyncFailed,      // the file or its folder could not be synced
     RenameFailed,    // the new file could not take the old one's place
-    // Copy method only: the old bytes could not be put back; the copy that
-    // holds them is kept beside the file, named `keptCopy`.
+    // Copy method only: the old bytes could not be put back; the backup
+    // that holds them is kept beside the file, at `keptCopy`.
     RestoreFailed,
 };
 
@@ -42,6 +44,7 @@ struct ReplaceOutcome {
     ReplaceMethod method = ReplaceMethod::Rename;
     // The file now at the path, when replaced.
     FileIdentity written;
+    // The backup's path (its name alone where /proc cannot tell the folder).
     std::string keptCopy;
     bool ok() const { return failure == ReplaceFailure::None; }
 };
@@ -60,6 +63,13 @@ using BytesProducer = std::function<bool(const std::function<bool(std::string_vi
 // and the name are synced to the disk. On failure the old file is byte for
 // byte as it was and no temporary file is left. Anything at the path that
 // is not a regular file is refused without being opened.
-ReplaceOutcome ReplaceFileContents(const std::string& path, const BytesProducer& produce);
+//
+// The copy method's backup is named after the file ("name.txt~", else
+// "name.txt.~1~" to "name.txt.~99~", cut to fit the longest name the file
+// system takes) and never takes a name that exists. It goes once the new
+// bytes are synced, or once the old ones are back; else it stays, and so
+// does its note in `records` (when given), made before the file is touched.
+ReplaceOutcome ReplaceFileContents(const std::string& path, const BytesProducer& produce,
+                                   const BackupRecords* records = nullptr);
 
 }  // namespace palvero

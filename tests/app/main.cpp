@@ -18,8 +18,11 @@ int main(int argc, char** argv) {
         qputenv("PALVERO_DICTIONARY_DIR", PALVERO_TEST_DATA_DIR "/spelling");
     }
     // The windows' recovery copies go to a folder of the run's own.
+    // A child run by a test keeps the one its parent gave it, whose test
+    // reads what the child left there.
     QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QByteArray given = qgetenv("PALVERO_CHILD_STATE_HOME");
+    qputenv("XDG_STATE_HOME", given.isEmpty() ? QFile::encodeName(state.path()) : given);
     Application application(argc, argv);
     ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);

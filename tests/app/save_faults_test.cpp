@@ -4,9 +4,11 @@
 // cannot make with a real disk come from a preloaded library
 // (tests/shims/fault_shim.cpp) in a child process. Permission faults, which
 // need an unprivileged user, are in save_open_test.cpp.
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +21,8 @@
 
 #include "app_fixture.h"
 #include "file_bytes.h"
+#include "file_errors.h"
+#include "page_document.h"
 #include "page_file_bytes.h"
 
 namespace {
@@ -224,6 +228,123 @@ TEST_F(SaveFaults, InjectedFaults) {
         EXPECT_EQ(Differs(saved ? FileOf(Text(700)) : old, ReadBytes(target)), "");
         EXPECT_EQ(Listing(folder), Strings({"00012.txt"}));
     }
+}
+
+// A save by copying (the file has a second name) killed mid-write: the old
+// bytes are in "00012.txt~" beside the file, and the next start, the next
+// open and the next save of the file say where. A save whose old bytes
+// cannot be put back says so, naming the backup.
+TEST_F(SaveFaults, CopyMethodKilledOrNotRestored) {
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    // The child's own state folder: the start later reads what it left.
+    const QString state = dir.filePath(QStringLiteral("stan"));
+    // The old text is longer than the half piece the child writes before
+    // it stops: the file is left half new, half old.
+    std::string old;
+    for (int i = 0; i < 400; ++i) old += "stary wiersz " + std::to_string(1000 + i) + "\r\n";
+
+    const auto runChild = [&](const char* fault, const QString& target) {
+        const std::vector<std::string> environment = {
+            "LD_PRELOAD=" PALVERO_FAULT_SHIM,
+            std::string("PALVERO_FAULT=") + fault,
+            // The target alone: the backup is written before, unnamed.
+            "PALVERO_FAULT_PATH=" + target.toStdString(),
+            std::string(kFaultChildTarget) + "=" + target.toStdString(),
+            std::string(kFaultChildReport) + "=" +
+                dir.filePath(QStringLiteral("report")).toStdString(),
+            "PALVERO_CHILD_STATE_HOME=" + state.toStdString(),
+            "TMPDIR=" + dir.path().toStdString(),
+        };
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (const std::string& variable : environment) ::putenv(::strdup(variable.c_str()));
+            const std::string program = self.toStdString();
+            ::execl(program.c_str(), program.c_str(),
+                    "--gtest_filter=SaveFaults.DISABLED_FaultChildSave",
+                    "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            // Stopped inside the write of the new bytes: killed there.
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        return status;
+    };
+
+    // Killed.
+    const QString folder = dir.filePath(QStringLiteral("teksty"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/00012.txt");
+    const QString backup = target + QStringLiteral("~");
+    WriteBytes(target, old);
+    ASSERT_TRUE(QFile::link(target, folder + QStringLiteral("/inny-link.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(folder + QStringLiteral("/twarda.txt")).constData()),
+              0);
+    const int status = runChild("stall", target);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string halfWritten = ReadBytes(target);
+    EXPECT_NE(halfWritten, old);
+    EXPECT_NE(halfWritten, FileOf(Text(700)));
+    EXPECT_EQ(ReadBytes(backup), old);
+    EXPECT_EQ(Listing(folder), Strings({"00012.txt", "00012.txt~", "inny-link.txt", "twarda.txt"}));
+
+    const QString left = LeftBackupMessage(target, backup);
+    const QByteArray runState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    {
+        // The next start.
+        dialogs.shown.clear();
+        MainWindow window;
+        window.openFileAtStart({});
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), QStringList{left});
+        // The next open, by another of the file's names.
+        dialogs.shown.clear();
+        ASSERT_TRUE(window.document().OpenTextFile(folder + QStringLiteral("/twarda.txt")));
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), QStringList{left});
+        // The next save: its own backup takes another name and goes.
+        dialogs.shown.clear();
+        dialogs.fileNames.push_back(folder + QStringLiteral("/inny-link.txt"));
+        EXPECT_TRUE(window.document().SaveText());
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+                  (QStringList{QString::fromStdString(kSaved), left}));
+        EXPECT_EQ(Listing(folder),
+                  Strings({"00012.txt", "00012.txt~", "inny-link.txt", "twarda.txt"}));
+        EXPECT_EQ(ReadBytes(backup), old);
+        // Once the operator has removed the backup, nothing is said.
+        ASSERT_TRUE(QFile::remove(backup));
+        dialogs.shown.clear();
+        window.document().TellLeftBackups();
+        EXPECT_TRUE(dialogs.shown.empty());
+    }
+
+    // The old bytes cannot be put back: every write to the file fails.
+    const QString stuck = dir.filePath(QStringLiteral("zablokowany"));
+    ASSERT_TRUE(QDir().mkpath(stuck));
+    const QString stuckTarget = stuck + QStringLiteral("/00012.txt");
+    WriteBytes(stuckTarget, old);
+    ASSERT_EQ(::link(QFile::encodeName(stuckTarget).constData(),
+                     QFile::encodeName(stuck + QStringLiteral("/twarda.txt")).constData()),
+              0);
+    ASSERT_EQ(runChild("write", stuckTarget), 0)
+        << ReadBytes(dir.filePath(QStringLiteral("report")));
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("report"))),
+              kSaveFailed + "\n" +
+                  RestoreFailedMessage(stuckTarget + QStringLiteral("~")).toStdString() + "\n");
+    EXPECT_EQ(ReadBytes(stuckTarget + QStringLiteral("~")), old);
+    {
+        dialogs.shown.clear();
+        MainWindow window;
+        window.openFileAtStart({});
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+                  QStringList{LeftBackupMessage(stuckTarget, stuckTarget + QStringLiteral("~"))});
+    }
+    qputenv("XDG_STATE_HOME", runState);
 }
 
 // Targets that are not files: the program must not put a file in their

@@ -578,3 +578,97 @@ TEST(ReplaceFileContents, ProducerFailureLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// While the copy method writes, the old bytes are in a backup beside the
+// file, named after it, noted in the records; once the new bytes are safe
+// both are gone. The backup never takes a name that exists, and its name
+// never exceeds the longest a file system takes.
+TEST(ReplaceFileContents, CopyMethodBackup) {
+    const std::string longName(255, 'd');
+    const std::string cutInCharacter = std::string(253, 'e') + "\xC5\xBC";  // "ż" at the end
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> others;  // files another program made
+        std::string backup;
+    } rows[] = {
+        {"named after the file", "00012.txt", {}, "00012.txt~"},
+        {"another program's backup stays", "00012.txt", {"00012.txt~"}, "00012.txt.~1~"},
+        {"and the next one too", "00012.txt", {"00012.txt~", "00012.txt.~1~"}, "00012.txt.~2~"},
+        {"a name of 255 bytes is cut", longName, {}, std::string(254, 'd') + "~"},
+        {"never inside a character", cutInCharacter, {}, std::string(253, 'e') + "~"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFolder base;
+        ASSERT_TRUE(base.Valid());
+        ASSERT_EQ(::mkdir((base / "teksty").c_str(), 0755), 0);
+        const std::string target = base / ("teksty/" + row.file);
+        WriteBytes(target, kOld);
+        ASSERT_EQ(::link(target.c_str(), (base / "teksty/twarda").c_str()), 0);
+        for (const std::string& other : row.others) {
+            WriteBytes(base / ("teksty/" + other), "cudzy plik " + other);
+        }
+        const Snapshot before = Take(base / "teksty");
+        const palvero::BackupRecords records(base / "stan/palvero/backups");
+
+        std::vector<palvero::LeftBackup> during;
+        std::string backupBytes;
+        const auto produce = [&](const std::function<bool(std::string_view)>& put) {
+            during = records.Left();
+            backupBytes = ReadBytes(base / ("teksty/" + row.backup));
+            return put(kNew);
+        };
+        const palvero::ReplaceOutcome outcome =
+            palvero::ReplaceFileContents(target, produce, &records);
+        EXPECT_TRUE(outcome.ok()) << FailureName(outcome.failure) << " " << strerror(outcome.error);
+        EXPECT_STREQ(MethodName(outcome.method), "Copy");
+        EXPECT_EQ(backupBytes, kOld);
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(during[0].file, target);
+        EXPECT_EQ(during[0].backup, base / ("teksty/" + row.backup));
+
+        Snapshot expected = before;
+        expected["/" + row.file].bytes = kNew;
+        expected["/twarda"].bytes = kNew;
+        EXPECT_EQ(Take(base / "teksty"), expected);
+        EXPECT_TRUE(records.Left().empty());
+        EXPECT_EQ(Names(Take(base / "stan/palvero/backups")), std::vector<std::string>());
+    }
+}
+
+// A record outlives its backup only until it is next read: a backup the
+// operator removed, or a name that holds another file now, is not told of.
+TEST(BackupRecords, RecordsOfBackupsGoneAreDropped) {
+    TestFolder base;
+    ASSERT_TRUE(base.Valid());
+    const palvero::BackupRecords records(base / "stan");
+    const auto note = [&](const std::string& name) {
+        WriteBytes(base / name, kOld);
+        struct stat status {};
+        EXPECT_EQ(::stat((base / name).c_str(), &status), 0);
+        palvero::LeftBackup backup;
+        backup.file = base / "00012.txt";
+        backup.backup = base / name;
+        backup.backupDevice = status.st_dev;
+        backup.backupInode = status.st_ino;
+        EXPECT_FALSE(records.Note(backup).empty());
+    };
+    note("kept~");
+    note("removed~");
+    note("replaced~");
+    ASSERT_EQ(::unlink((base / "removed~").c_str()), 0);
+    ASSERT_EQ(::unlink((base / "replaced~").c_str()), 0);
+    WriteBytes(base / "replaced~", "another program's file");
+    // A record cut short by a crash.
+    WriteBytes(base / "stan/0000000000000000.backup", std::string("palvero-backup-1\0/x", 19));
+
+    const std::vector<palvero::LeftBackup> left = records.Left();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].backup, base / "kept~");
+    EXPECT_EQ(Take(base / "stan").size(), 1u);
+
+    // A folder others may write is not trusted with records.
+    ASSERT_EQ(::chmod((base / "stan").c_str(), 0777), 0);
+    EXPECT_TRUE(records.Left().empty());
+}

@@ -13,12 +13,18 @@
 //           disk failing to write the folder's blocks does
 //   writeback sync_file_range() fails with EIO, as on file systems that
 //           do not take it
+//   stall   the first write() or pwrite() writes half its bytes, then the
+//           process stops itself (SIGSTOP) for the test to kill it there:
+//           a save killed mid-write
+//
+// pwrite() fails as write() does, for the saves that write a file in place.
 //
 // Used by tests only; never installed.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -94,6 +100,11 @@ extern "C" {
 ssize_t write(int fd, const void* data, size_t size) {
     using Write = ssize_t (*)(int, const void*, size_t);
     static const Write realWrite = Next<Write>("write");
+    if (size > 1 && FaultIs("stall") && FdMatches(fd)) {
+        const ssize_t wrote = realWrite(fd, data, size / 2);
+        raise(SIGSTOP);
+        return wrote;
+    }
     if (size > 0 && (FaultIs("short") || FaultIs("write")) && FdMatches(fd)) {
         if (FaultIs("write")) {
             errno = EIO;
@@ -104,6 +115,39 @@ ssize_t write(int fd, const void* data, size_t size) {
         return realWrite(fd, data, size / 2 > 0 ? size / 2 : 1);
     }
     return realWrite(fd, data, size);
+}
+
+namespace {
+
+// pwrite() and pwrite64() are one function where off_t has 64 bits.
+ssize_t FaultyPwrite(int fd, const void* data, size_t size, off_t offset, const char* real) {
+    using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+    const Pwrite realPwrite = Next<Pwrite>(real);
+    if (size > 1 && FaultIs("stall") && FdMatches(fd)) {
+        const ssize_t wrote = realPwrite(fd, data, size / 2, offset);
+        raise(SIGSTOP);
+        return wrote;
+    }
+    if (size > 0 && (FaultIs("short") || FaultIs("write")) && FdMatches(fd)) {
+        if (FaultIs("write")) {
+            errno = EIO;
+            return -1;
+        }
+        if (shortWriteDone) return 0;
+        shortWriteDone = true;
+        return realPwrite(fd, data, size / 2 > 0 ? size / 2 : 1, offset);
+    }
+    return realPwrite(fd, data, size, offset);
+}
+
+}  // namespace
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    return FaultyPwrite(fd, data, size, offset, "pwrite");
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+    return FaultyPwrite(fd, data, size, offset, "pwrite64");
 }
 
 int fsync(int fd) {
