@@ -55,7 +55,7 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
             }
             if (!*written) return false;
         }
-        BenchTextEdit()->undo();
+        BenchTextEdit()->undoStep();
         return done;
     };
     WarmUp(key);

@@ -53,7 +53,7 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
             Settle();
         });
         const bool done = area.Count() == count && area.Strings(count - 1).back() == 'a';
-        BenchTextEdit()->undo();
+        BenchTextEdit()->undoStep();
         return done;
     };
     WarmUp(key);

@@ -134,7 +134,7 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
         });
         const bool done = area.Count() == count + keyCase.linesAdded &&
                           area.Strings(area.Count() - 1).back() == 'a';
-        BenchTextEdit()->undo();
+        BenchTextEdit()->undoStep();
         return done;
     };
     WarmUp(key);
