@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
 #include "page_lines.h"
 #include "pages/page_geometry.h"
+#include "text_fixture.h"
 
 namespace {
 
@@ -19,27 +19,7 @@ using page_lines::Lines;
 using page_lines::Numbered;
 using page_lines::S;
 
-const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.");
-
-class PageEditor : public AppFixture {
-protected:
-    static void OpenText(const Lines& lines, Caret caret) {
-        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
-        Area().SetAllLines(lines);
-        PutCaret(caret);
-    }
-    static void PutCaret(Caret caret) { Area().SetSelStart(page_lines::OffsetOf(Area(), caret)); }
-    // Lines of the mirror and of the widget, and the widget's caret.
-    static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
-        EXPECT_EQ(Area().Mirror().AllLines(), lines);
-        ExpectMirrorInStep();
-        EXPECT_EQ(page_lines::CaretOf(Area()), caret);
-    }
-    static void Undo() { QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier); }
-    static void Redo() {
-        QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    }
-};
+using PageEditor = TextFixture;
 
 // A new text started through its window, then typed up to a new page: the
 // first character of line 8 stays there, the next key closes page 0 and runs

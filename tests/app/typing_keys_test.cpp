@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app_fixture.h"
 #include "page_lines.h"
 #include "spelling_marks.h"
+#include "text_fixture.h"
 
 namespace {
 
@@ -25,15 +25,8 @@ using page_lines::Lines;
 using page_lines::Numbered;
 using page_lines::S;
 
-const QString kNoTextWarning = QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.");
-
-class TypingKeys : public AppFixture {
+class TypingKeys : public TextFixture {
 protected:
-    static void OpenText(const Lines& lines, Caret caret) {
-        Document().SetCurrentFileName(QStringLiteral("00001.txt"));
-        Area().SetAllLines(lines);
-        Area().SetSelStart(page_lines::OffsetOf(Area(), caret));
-    }
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(TextEdit(), static_cast<Qt::Key>(key), modifiers);
     }
@@ -64,19 +57,12 @@ protected:
         cursor.setPosition(position, QTextCursor::KeepAnchor);
         TextEdit()->setTextCursor(cursor);
     }
-    static void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
-    static void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     static void Commit(const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
         QApplication::sendEvent(TextEdit(), &event);
     }
 
-    static void ExpectTextAndCaret(const Lines& lines, Caret caret) {
-        EXPECT_EQ(Area().Mirror().AllLines(), lines);
-        ExpectMirrorInStep();
-        EXPECT_EQ(page_lines::CaretOf(Area()), caret);
-    }
     // Opens a real file through "Otwórz" (the dialog answered by the double).
     void OpenFile(const std::string& bytes) {
         const QString path = dir.filePath(QStringLiteral("tekst.txt"));

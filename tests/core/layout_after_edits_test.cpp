@@ -11,6 +11,7 @@
 #include "layout_reference.h"
 #include "page_lines.h"
 #include "pages/page_layout.h"
+#include "random_edits.h"
 #include "text/memory_editing_area.h"
 
 namespace {
@@ -65,35 +66,50 @@ TEST(CheckedPrefix, EveryEditLowersItToTheFirstLineItTouches) {
     }
 }
 
+// One area lives through many random edits and passes, as the window's does
+// while the operator types; after every step its own pass (`pass`) must give
+// exactly what the line-by-line pass (`wholePass`) gives on a fresh copy of
+// the same text and caret. The text is cut back when it grows long.
+void ExpectPassesAfterEdits(const std::function<void(palvero::MemoryEditingArea&)>& edit,
+                            const std::function<void(palvero::MemoryEditingArea&)>& pass,
+                            const std::function<void(palvero::MemoryEditingArea&)>& wholePass) {
+    palvero::MemoryEditingArea area;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        edit(area);
+        palvero::MemoryEditingArea whole;
+        whole.SetAllLines(area.AllLines());
+        whole.SetSelStart(area.SelStart());
+        pass(area);
+        wholePass(whole);
+        ASSERT_EQ(area.AllLines(), whole.AllLines());
+        ASSERT_EQ(area.SelStart(), whole.SelStart());
+        if (area.AllLinesCount() > 400) area.ReplaceLines(200, area.AllLinesCount() - 200, {"end"});
+    }
+}
+
 // The repair starts behind the pages its last run left in order. After any
 // edits it must give what a repair of the whole text gives: lines that
 // begin with "---", separators that are not exact, lines at a page's start
 // that could stand in for a separator and lines to wrap all break the
 // pages they stand in.
 TEST(RepairedPrefix, RepairsAfterEditsGiveWhatAWholeRepairGives) {
-    std::mt19937 random(11);
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    auto word = [&] {
-        static const Lines words = {"ala",
-                                    "ma kota",
-                                    "",
-                                    "---",
-                                    "---x",
-                                    std::string(23, 'x'),
-                                    "aaaa bbbb cccc dddd eeee",
-                                    S,
-                                    S + "-",
-                                    "-",
-                                    "-- ala ma kota i psa",
-                                    "abc ---def ghi jklm nopq"};
-        return words[static_cast<std::size_t>(pick(0, static_cast<int>(words.size()) - 1))];
-    };
-    palvero::MemoryEditingArea area;
-    bool repairing = false;
-    for (int step = 0; step < 3000; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
+    RandomEdits edits(11);
+    const Lines words = {"ala",
+                         "ma kota",
+                         "",
+                         "---",
+                         "---x",
+                         std::string(23, 'x'),
+                         "aaaa bbbb cccc dddd eeee",
+                         S,
+                         S + "-",
+                         "-",
+                         "-- ala ma kota i psa",
+                         "abc ---def ghi jklm nopq"};
+    auto pick = [&](int low, int high) { return edits.Pick(low, high); };
+    auto word = [&] { return edits.Choose(words); };
+    auto edit = [&](palvero::MemoryEditingArea& area) {
         const int all = area.AllLinesCount();
         const int count = area.Count();
         switch (pick(0, 6)) {
@@ -129,36 +145,27 @@ TEST(RepairedPrefix, RepairsAfterEditsGiveWhatAWholeRepairGives) {
                 if (pick(0, 30) == 0) area.SetAllLines({word(), word()});
                 break;
         }
-        palvero::MemoryEditingArea whole;
-        whole.SetAllLines(area.AllLines());
-        whole.SetSelStart(area.SelStart());
-        palvero::RepairFormatting(area, repairing);
-        bool wholeRepairing = false;
-        reference::RepairFormatting(whole, wholeRepairing);
-        ASSERT_EQ(area.AllLines(), whole.AllLines());
-        ASSERT_EQ(area.SelStart(), whole.SelStart());
-        if (area.AllLinesCount() > 400) area.ReplaceLines(200, area.AllLinesCount() - 200, {"end"});
-    }
+    };
+    bool repairing = false;
+    ExpectPassesAfterEdits(
+        edit, [&](palvero::MemoryEditingArea& area) { palvero::RepairFormatting(area, repairing); },
+        [](palvero::MemoryEditingArea& whole) {
+            bool wholeRepairing = false;
+            reference::RepairFormatting(whole, wholeRepairing);
+        });
 }
 
-// One area lives through many edits and passes, as the window's does while
-// the operator types; after every step its pass must give exactly what the
-// line-by-line pass gives on a fresh copy of the same text and caret.
+// The layout pass reads on from the lines its last run found in order; after
+// any edits and repairs it must give what the line-by-line pass gives.
 TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
-    std::mt19937 random(7);
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    auto word = [&] {
-        static const Lines words = {
-            "ala", "ma", "kota", "", "---", std::string(23, 'x'), "aaaa bbbb cccc dddd eeee",
-            S,     "-",  "zz"};
-        return words[static_cast<std::size_t>(pick(0, static_cast<int>(words.size()) - 1))];
-    };
-    palvero::MemoryEditingArea area;
+    RandomEdits edits(7);
+    const Lines words = {
+        "ala", "ma", "kota", "", "---", std::string(23, 'x'), "aaaa bbbb cccc dddd eeee",
+        S,     "-",  "zz"};
+    auto pick = [&](int low, int high) { return edits.Pick(low, high); };
+    auto word = [&] { return edits.Choose(words); };
     bool repairing = false;
-    for (int step = 0; step < 3000; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
+    auto edit = [&](palvero::MemoryEditingArea& area) {
         const int all = area.AllLinesCount();
         const int count = area.Count();
         switch (pick(0, 9)) {
@@ -202,15 +209,8 @@ TEST(CheckedPrefix, PassesAfterEditsGiveWhatAWholePassGives) {
                 break;
         }
         area.SetSelStart(pick(0, area.TextLength()));
-        palvero::MemoryEditingArea whole;
-        whole.SetAllLines(area.AllLines());
-        whole.SetSelStart(area.SelStart());
-        palvero::LayoutPages(area);
-        reference::LayoutPages(whole);
-        ASSERT_EQ(area.AllLines(), whole.AllLines());
-        ASSERT_EQ(area.SelStart(), whole.SelStart());
-        if (area.AllLinesCount() > 400) area.ReplaceLines(200, area.AllLinesCount() - 200, {"end"});
-    }
+    };
+    ExpectPassesAfterEdits(edit, palvero::LayoutPages, reference::LayoutPages);
 }
 
 }  // namespace

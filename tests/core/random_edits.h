@@ -14,6 +14,12 @@ public:
 
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
+    // One of `lines`: the edits of laid-out texts draw their lines from a
+    // few that matter to the layout.
+    const std::string& Choose(const std::vector<std::string>& lines) {
+        return lines[static_cast<std::size_t>(Pick(0, static_cast<int>(lines.size()) - 1))];
+    }
+
     std::string Line() {
         std::string line(static_cast<std::size_t>(Pick(0, Pick(0, 1) == 0 ? 3 : 40)), ' ');
         for (char& c : line) {

@@ -12,9 +12,7 @@ opens the file the kernel reaches, as `cat` reads it.
     file_system_test.py PROGRAM"""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -156,19 +154,10 @@ def changed_on_disk_asks_first(s, program, home):
 
 
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-files-")
-    try:
-        os.makedirs(os.path.join(home, "praca"))
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                for case in (linked_folder_save_lands_in_the_real_file,
-                             dot_dot_after_a_linked_folder_opens_the_kernels_file,
-                             changed_on_disk_asks_first):
-                    case(s, program, home)
-                    print("ok: " + case.__name__)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("file system: all read as expected")
+    x_session.run_cases(program, "file system",
+                        (linked_folder_save_lands_in_the_real_file,
+                         dot_dot_after_a_linked_folder_opens_the_kernels_file,
+                         changed_on_disk_asks_first))
 
 
 if __name__ == "__main__":

@@ -11,9 +11,7 @@ Ctrl+Page Down and Up go from page to page.
     find_and_pages_test.py PROGRAM"""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -45,23 +43,10 @@ def offset_of_line(lines, n):
 class Program:
     def __init__(self, session, program, home, path):
         self.s = session
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program, path], cwd=home, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
+        self.process = session.start_as_operator([program, path], home, home)
         self.reader = screen_reader.ScreenReader(session, self.process)
         session.wait_focus(session.wait_window("^Palvero$"))
         self.reader.wait_active_window("Palvero")
-
-    def focused(self, what, role, name):
-        def focus():
-            node = self.reader.focused()
-            return node is not None and node.role == role and node.name == name
-        try:
-            self.reader.wait_for(what, focus)
-        except x_session.Timeout:
-            raise AssertionError("%s: the focus is on %r" % (what, self.reader.focused()))
 
     def outcome(self):
         """What the find bar says of the last search."""
@@ -77,7 +62,7 @@ def go_to_page(p, lines, path):
     s.key("ctrl+g")
     dialog = reader.wait_active_window("Przejdź do strony")
     check_equal("the role of the dialog", dialog.role, "dialog")
-    p.focused("the page field", "text", "Numer strony (0–4):")
+    p.reader.wait_focused("the page field", "text", "Numer strony (0–4):")
     if dialog.find(role="label", name="Numer strony (0–4):") is None:
         raise AssertionError("the range is not read:\n" + dialog.dump())
     s.type("3")
@@ -117,7 +102,7 @@ def find_words(p, lines, path):
 
     s.key("ctrl+Home")
     s.key("ctrl+f")
-    p.focused("the find field", "text", "Znajdź:")
+    p.reader.wait_focused("the find field", "text", "Znajdź:")
     log = reader.listen(NAME_CHANGE)
     # Capitals find small letters, a space finds the line end.
     s.type("MA KOTA")
@@ -142,7 +127,7 @@ def find_words(p, lines, path):
     reader.wait_read("the status line at the match", reader.status_line,
                      "Strona 2/4, kolumna: 4 (%s)" % path)
     s.key("Escape")
-    p.focused("the editing area after Esc", "text", area.name)
+    p.reader.wait_focused("the editing area after Esc", "text", area.name)
     check_equal("the match still selected", selection(), match(second))
 
 
@@ -158,24 +143,22 @@ def page_by_page(p, lines, path):
                     offset_of_line(lines, 9 * page))
 
 
-def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-find-")
+def five_pages_from_the_command_line(s, program, home):
     lines = text_lines()
     path = os.path.join(home, "00007.txt")
     with open(path, "wb") as f:
         f.write("\r\n".join(lines).encode("cp1250"))
-    try:
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                p = Program(s, program, home, path)
-                p.reader.wait_read("the opened text", p.reader.editor_text, "\n".join(lines))
-                go_to_page(p, lines, path)
-                find_words(p, lines, path)
-                page_by_page(p, lines, path)
-                s.end_process(p.process)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("find and pages: all read as expected")
+    p = Program(s, program, home, path)
+    p.reader.wait_read("the opened text", p.reader.editor_text, "\n".join(lines))
+    go_to_page(p, lines, path)
+    find_words(p, lines, path)
+    page_by_page(p, lines, path)
+    s.end_process(p.process)
+
+
+def run(program):
+    x_session.run_cases(program, "find and pages", (five_pages_from_the_command_line,),
+                        folders=())
 
 
 if __name__ == "__main__":

@@ -172,15 +172,12 @@ def run(program):
 def session(program, home):
     work = os.path.join(home, "praca")
     os.makedirs(os.path.join(work, "Zestawy"))
-    os.makedirs(os.path.join(home, "runtime"), mode=0o700)
     first = os.path.join(home, "tekst-00012.txt")
     second = os.path.join(home, "tekst-00012-dopisany.txt")
     with x_session.XSession() as s:
         # Started as an operator starts it: no arguments, its own folder as
         # the current directory, settings and caches kept out of the way.
-        app = s.start_program([program], cwd=work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"), "QT_SCALE_FACTOR": "1"})
+        app = s.start_as_operator([program], work, home)
         with s.program_output_on_failure():
             main = s.wait_window("^Palvero$")
             s.wait_focus(main)

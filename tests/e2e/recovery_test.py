@@ -10,7 +10,6 @@ copy of the one that died is offered.
     recovery_test.py PROGRAM"""
 
 import os
-import shutil
 import signal
 import sys
 import tempfile
@@ -34,22 +33,14 @@ class Program:
     def __init__(self, session, program, home, state, args=(), wait_main=True):
         self.s = session
         self.work = os.path.join(home, "praca")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program] + list(args), cwd=self.work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "QT_SCALE_FACTOR": "1"})
+        self.process = session.start_as_operator([program] + list(args), self.work, home,
+                                                 {"XDG_STATE_HOME": state})
         self.reader = screen_reader.ScreenReader(session, self.process)
         self.reader.wait_window("Palvero")
 
     def new_text_typed(self, number, text):
         self.reader.wait_active_window("Palvero")
-        self.s.key("alt+p", "n", "t")
-        self.reader.wait_active_window("Nowy tekst")
-        self.s.key("ctrl+a")
-        self.s.type(number)
-        self.s.key("Tab", "space")
-        self.reader.wait_active_window("Palvero")
+        x_session.new_text(self.s, self.reader, number)
         self.s.key("ctrl+End")
         self.s.type(text)
         expected = "   Tekst nr %05d\n%s" % (int(number), text)
@@ -159,11 +150,8 @@ def x_server_killed(program, home, state):
     well within the copy's hand-over interval. Driven by keys alone: the
     screen reader of this process stays with the session that goes on."""
     with x_session.XSession() as s:
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        process = s.start_program([program], cwd=os.path.join(home, "praca"), extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "QT_SCALE_FACTOR": "1"})
+        process = s.start_as_operator([program], os.path.join(home, "praca"), home,
+                                      {"XDG_STATE_HOME": state})
         main = s.wait_window("^Palvero$")
         s.activate(main)
         s.key("alt+p", "n", "t")
@@ -215,26 +203,28 @@ def two_programs_one_killed(s, program, home):
     check_equal("the copies left", len(copies(state)), 1)
 
 
+def lost_x_state(home):
+    """The recovery folder of the program whose X server was killed."""
+    return os.path.join(home, "stan-po-utracie-x")
+
+
+def kill_the_x_server_first(program, home):
+    # In an X session of its own, before the one the other cases share.
+    os.makedirs(lost_x_state(home), mode=0o700)
+    x_server_killed(program, home, lost_x_state(home))
+
+
+def x_server_killed_then_restored(s, program, home):
+    restored_and_saved(s, program, home, lost_x_state(home), "00005.txt",
+                       "   Tekst nr 00005\nserwer padł",
+                       BLOCK0 + b"   Tekst nr 00005\r\nserwer pad\xb3\r\n")
+
+
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-recovery-")
-    try:
-        os.makedirs(os.path.join(home, "praca"))
-        os.makedirs(os.path.join(home, "zapisane"))
-        lost_x = tempfile.mkdtemp(dir=home)
-        x_server_killed(program, home, lost_x)
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                restored_and_saved(s, program, home, lost_x, "00005.txt",
-                                   "   Tekst nr 00005\nserwer padł",
-                                   BLOCK0 + b"   Tekst nr 00005\r\nserwer pad\xb3\r\n")
-                print("ok: x_server_killed")
-                for case in (killed_new_text, killed_opened_file, terminated_at_once,
-                             two_programs_one_killed):
-                    case(s, program, home)
-                    print("ok: " + case.__name__)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("recovery: all read as expected")
+    x_session.run_cases(program, "recovery",
+                        (x_server_killed_then_restored, killed_new_text, killed_opened_file,
+                         terminated_at_once, two_programs_one_killed),
+                        folders=("praca", "zapisane"), before=kill_the_x_server_first)
 
 
 if __name__ == "__main__":

@@ -376,6 +376,16 @@ class ScreenReader:
             return None
         return window.find(states=("focused",))
 
+    def wait_focused(self, what, role, name):
+        """Waits for the control with the role and name to have the focus."""
+        def focus():
+            node = self.focused()
+            return node is not None and node.role == role and node.name == name
+        try:
+            self.wait_for(what, focus)
+        except x_session.Timeout:
+            raise AssertionError("%s: the focus is on %r" % (what, self.focused()))
+
     # The main window.
 
     def editing_area(self):

@@ -12,9 +12,7 @@ tests' own (tests/data/spelling), through PALVERO_DICTIONARY_DIR.
     spelling_test.py PROGRAM"""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -113,20 +111,22 @@ def spelling_session(s, program):
     reader.wait_read("the text at the end", reader.editor_text, typed)
 
 
+def word_list_kept_at_home(program, home):
+    # Before the session starts, which takes its environment from here.
+    os.environ["XDG_DATA_HOME"] = os.path.join(home, "dane")
+
+
+def suggestion_chosen_and_undone(s, program, home):
+    spelling_session(s, windows_test.Program(s, program, home))
+
+
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-spelling-")
     dictionary = SYSTEM_DICTIONARY if os.path.exists(
         os.path.join(SYSTEM_DICTIONARY, "pl_PL.aff")) else TEST_DICTIONARY
     os.environ["PALVERO_DICTIONARY_DIR"] = dictionary
-    os.environ["XDG_DATA_HOME"] = os.path.join(home, "dane")
-    try:
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                started = windows_test.Program(s, program, home)
-                spelling_session(s, started)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("spelling: all read as expected (dictionary %s)" % dictionary)
+    print("dictionary: " + dictionary)
+    x_session.run_cases(program, "spelling", (suggestion_chosen_and_undone,), folders=(),
+                        before=word_list_kept_at_home)
 
 
 if __name__ == "__main__":

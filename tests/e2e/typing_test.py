@@ -10,9 +10,7 @@ Ctrl+Shift+Z brings it back the same way.
     typing_test.py PROGRAM"""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -25,23 +23,13 @@ BLOCK0 = x_session.TITLE_PAGE_HEADER
 class Program:
     def __init__(self, session, program, home):
         self.s = session
-        work = os.path.join(home, "praca")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program], cwd=work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
+        self.process = session.start_as_operator([program], os.path.join(home, "praca"), home)
         self.reader = screen_reader.ScreenReader(session, self.process)
         self.reader.wait_window("Palvero")
         self.reader.wait_active_window("Palvero")
 
     def new_text(self, number):
-        self.s.key("alt+p", "n", "t")
-        self.reader.wait_active_window("Nowy tekst")
-        self.s.key("ctrl+a")
-        self.s.type(number)
-        self.s.key("Tab", "space")
-        self.reader.wait_active_window("Palvero")
+        x_session.new_text(self.s, self.reader, number)
         self.s.key("ctrl+End")
         # The first line comes with its line break; the caret goes below it.
         first = "   Tekst nr %05d\n" % int(number)
@@ -128,17 +116,8 @@ def undo_key_by_key(s, program, home):
 
 
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-typing-")
-    try:
-        os.makedirs(os.path.join(home, "praca"))
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                for case in (enter_with_modifiers, file_without_final_line_end, undo_key_by_key):
-                    case(s, program, home)
-                    print("ok: " + case.__name__)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("typing: all read as expected")
+    x_session.run_cases(program, "typing",
+                        (enter_with_modifiers, file_without_final_line_end, undo_key_by_key))
 
 
 if __name__ == "__main__":

@@ -12,9 +12,7 @@ error and a working empty window.
     unsaved_work_test.py PROGRAM"""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -32,11 +30,7 @@ class Program:
     def __init__(self, session, program, home, args=()):
         self.s = session
         self.work = os.path.join(home, "praca")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program] + list(args), cwd=self.work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
+        self.process = session.start_as_operator([program] + list(args), self.work, home)
         self.reader = screen_reader.ScreenReader(session, self.process)
         self.reader.wait_window("Palvero")
 
@@ -44,12 +38,7 @@ class Program:
         """A new text from "Plik" > "Nowy" > "Tekst", and text typed below
         its first line."""
         self.reader.wait_active_window("Palvero")
-        self.s.key("alt+p", "n", "t")
-        self.reader.wait_active_window("Nowy tekst")
-        self.s.key("ctrl+a")
-        self.s.type(number)
-        self.s.key("Tab", "space")
-        self.reader.wait_active_window("Palvero")
+        x_session.new_text(self.s, self.reader, number)
         self.s.key("ctrl+End")
         self.s.type(text)
         first = "   Tekst nr %05d" % int(number)
@@ -159,19 +148,10 @@ def missing_file_gives_the_open_error(s, program, home):
 
 
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-unsaved-")
-    try:
-        os.makedirs(os.path.join(home, "praca"))
-        os.makedirs(os.path.join(home, "zapisane"))
-        with x_session.XSession() as s:
-            with s.program_output_on_failure():
-                for case in (cancel_keeps_everything_then_nie_ends, tak_saves_then_ends,
-                             saved_text_ends_at_once, missing_file_gives_the_open_error):
-                    case(s, program, home)
-                    print("ok: " + case.__name__)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("unsaved work: all read as expected")
+    x_session.run_cases(program, "unsaved work",
+                        (cancel_keeps_everything_then_nie_ends, tak_saves_then_ends,
+                         saved_text_ends_at_once, missing_file_gives_the_open_error),
+                        folders=("praca", "zapisane"))
 
 
 if __name__ == "__main__":

@@ -15,11 +15,10 @@ program:
 
     windows_test.py PROGRAM"""
 
+import functools
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen_reader  # noqa: E402
@@ -38,11 +37,7 @@ class Program:
         self.s = session
         self.work = os.path.join(home, "praca")
         os.makedirs(os.path.join(self.work, "Zestawy"), exist_ok=True)
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program], cwd=self.work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
+        self.process = session.start_as_operator([program], self.work, home)
         self.reader = screen_reader.ScreenReader(session, self.process)
         # The keys go where the X server has its focus, not where Qt has.
         session.wait_focus(session.wait_window("^Palvero$"))
@@ -64,16 +59,6 @@ class Program:
         self.s.type(number)
         self.s.key("Tab", "space")
         self.reader.wait_active_window("Palvero")
-
-    def focused(self, what, role, name):
-        """Waits for the control with the role and name to have the focus."""
-        def focus():
-            node = self.reader.focused()
-            return node is not None and node.role == role and node.name == name
-        try:
-            self.reader.wait_for(what, focus)
-        except x_session.Timeout:
-            raise AssertionError("%s: the focus is on %r" % (what, self.reader.focused()))
 
 
 def texts_read_and_changes_announced(p):
@@ -109,7 +94,7 @@ def texts_read_and_changes_announced(p):
     s.key("Tab", "space")
     log.clear()
     s.key("Tab")
-    p.focused("the text number after Ustaw", "text", "Nr tekstu:")
+    p.reader.wait_focused("the text number after Ustaw", "text", "Nr tekstu:")
     s.type("12")
     s.key("Tab")
     s.type("3")
@@ -167,24 +152,24 @@ def secondary_windows_focus_and_keys(p):
     # Shown from hidden: the field, its entry selected, typing replaces it.
     window = p.open_window("pnt", "Nowy tekst")
     check_equal("the role of Nowy tekst", window.role, "dialog")
-    p.focused("Nowy tekst opened", "text", "Numer pliku:")
+    p.reader.wait_focused("Nowy tekst opened", "text", "Numer pliku:")
     s.type("7")
     s.key("Escape", "Return")
     reader.wait_active_window("Nowy tekst")
     check_equal("the editing area after Esc and Enter in the field", reader.editor_text(), "")
     s.key("Tab")
-    p.focused("Tab to OK", "push button", "OK")
+    p.reader.wait_focused("Tab to OK", "push button", "OK")
 
     # Shown while open: only brought to the front.
     s.activate(s.wait_window("^Palvero$"))
     p.open_window("pnt", "Nowy tekst")
-    p.focused("Nowy tekst brought to the front", "push button", "OK")
+    p.reader.wait_focused("Nowy tekst brought to the front", "push button", "OK")
 
     # Closed by the window manager, shown again.
     s.key("alt+F4")
     reader.wait_window_gone("Nowy tekst")
     p.open_window("pnt", "Nowy tekst")
-    p.focused("Nowy tekst shown again", "text", "Numer pliku:")
+    p.reader.wait_focused("Nowy tekst shown again", "text", "Numer pliku:")
     field = reader.focused()
     check_equal("the selected entry", field.selected_text, "7")
     s.type("12")
@@ -193,22 +178,22 @@ def secondary_windows_focus_and_keys(p):
     # After OK the operator types on in the editing area.
     s.key("Tab", "space")
     reader.wait_active_window("Palvero")
-    p.focused("the editing area after OK", "text", reader.editing_area().name)
+    p.reader.wait_focused("the editing area after OK", "text", reader.editing_area().name)
     s.type("ala")
     reader.wait_read("the typed line", reader.editor_text, "   Tekst nr 00012\nala")
 
     # The set window: its first enabled field whatever had the focus.
     window = p.open_window("pnz", "Nowy zestaw")
     check_equal("the role of Nowy zestaw", window.role, "dialog")
-    p.focused("Nowy zestaw opened", "text", "Nr zestawu:")
+    p.reader.wait_focused("Nowy zestaw opened", "text", "Nr zestawu:")
     s.key("Tab")
-    p.focused("Tab to the title", "text", "Tytuł:")
+    p.reader.wait_focused("Tab to the title", "text", "Tytuł:")
     s.key("Escape")
     reader.wait_active_window("Nowy zestaw")
     s.key("alt+F4")
     reader.wait_window_gone("Nowy zestaw")
     p.open_window("pnz", "Nowy zestaw")
-    p.focused("Nowy zestaw shown again", "text", "Nr zestawu:")
+    p.reader.wait_focused("Nowy zestaw shown again", "text", "Nr zestawu:")
     s.key("alt+F4")
     reader.wait_window_gone("Nowy zestaw")
 
@@ -221,24 +206,23 @@ def secondary_windows_focus_and_keys(p):
     reader.wait_window_gone("O programie")
 
 
+def in_a_fresh_run(case, with_home=False):
+    """The case with a program of its own, ended from outside afterwards."""
+    @functools.wraps(case)
+    def run_case(s, program, home):
+        started = Program(s, program, home)
+        case(started, home) if with_home else case(started)
+        started.end()
+    return run_case
+
+
 def run(program):
-    home = tempfile.mkdtemp(prefix="palvero-windows-")
-    cases = (
-        texts_read_and_changes_announced,
-        lambda p: open_passes_a_missing_name_on(p, home),
-        lambda p: save_offers_exactly_the_name(p, home),
-        secondary_windows_focus_and_keys,
-    )
-    try:
-        with x_session.XSession() as s:
-            for case in cases:
-                with s.program_output_on_failure():
-                    started = Program(s, program, home)
-                    case(started)
-                    started.end()
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    print("windows: all read as expected")
+    x_session.run_cases(program, "windows", (
+        in_a_fresh_run(texts_read_and_changes_announced),
+        in_a_fresh_run(open_passes_a_missing_name_on, with_home=True),
+        in_a_fresh_run(save_offers_exactly_the_name, with_home=True),
+        in_a_fresh_run(secondary_windows_focus_and_keys),
+    ), folders=())
 
 
 if __name__ == "__main__":

@@ -43,6 +43,39 @@ def main(doc, run, missing=()):
     run(os.path.abspath(sys.argv[1]))
 
 
+def run_cases(program, name, cases, folders=("praca",), before=None):
+    """The frame every test script shares: a home folder of its own holding
+    `folders`, `before(program, home)` if given, then one X session in which
+    each `case(session, program, home)` runs in turn, the program's output
+    shown when one fails; the folder is removed whatever happens."""
+    home = tempfile.mkdtemp(prefix="palvero-%s-" % name.replace(" ", "-"))
+    try:
+        for folder in folders:
+            os.makedirs(os.path.join(home, folder))
+        if before is not None:
+            before(program, home)
+        with XSession() as s:
+            with s.program_output_on_failure():
+                for case in cases:
+                    case(s, program, home)
+                    print("ok: " + case.__name__)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("%s: all read as expected" % name)
+
+
+def new_text(session, reader, number):
+    """"Plik" > "Nowy" > "Tekst" from the keyboard: the number typed over the
+    field's entry, "OK" pressed with the space bar; returns once the main
+    window is active again."""
+    session.key("alt+p", "n", "t")
+    reader.wait_active_window("Nowy tekst")
+    session.key("ctrl+a")
+    session.type(number)
+    session.key("Tab", "space")
+    reader.wait_active_window("Palvero")
+
+
 class Timeout(Exception):
     pass
 
@@ -146,6 +179,17 @@ class XSession:
         env.update(extra_env or {})
         log = open(os.path.join(self.work, "program.log"), "wb")
         return self._spawn(args, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def start_as_operator(self, args, cwd, home, extra_env=None):
+        """Starts the program as an operator starts it: on this X display at
+        scale 1, with `home` as its home and settings folder and a runtime
+        folder of its own in it."""
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {"QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
+               "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"}
+        env.update(extra_env or {})
+        return self.start_program(args, cwd=cwd, extra_env=env)
 
     def program_log(self):
         path = os.path.join(self.work, "program.log")
