@@ -27,6 +27,7 @@
 #include "pages/page_geometry.h"
 #include "set_window.h"
 #include "spelling_marks.h"
+#include "status_line.h"
 #include "text_fit.h"
 #include "window_fonts.h"
 
@@ -80,6 +81,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
     connect(document_, &PageDocument::longWorkStarted, this, &MainWindow::showLongWork);
     connect(document_, &PageDocument::longWorkEnded, this, &MainWindow::endLongWork);
+    connect(document_, &PageDocument::nameChanged, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textOpened, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textSaved, this, &MainWindow::updateStatusLine);
 
     FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
     connect(drops, &FileDropFilter::fileDropped, this,
@@ -92,6 +96,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(newTextDialog_, &NewTextDialog::numberGiven, this, [this](const QString& number) {
         RunHandler([&] {
             document_->NewText(number);
+            // The same number again keeps the name, yet the text grew.
+            updateStatusLine();
             // The operator goes on typing the text just started.
             activateWindow();
             textEdit_->setFocus();
@@ -252,11 +258,8 @@ void MainWindow::createWidgets() {
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     statusBar->setFixedHeight(kStatusBarHeight);
-    statusText_ = new QLabel(statusBar);
-    statusText_->setObjectName(QStringLiteral("statusText"));
-    statusText_->setFixedWidth(200);
-    statusText_->setAccessibleDescription(QStringLiteral("Wiersz stanu"));
-    statusBar->addWidget(statusText_);
+    statusText_ = new StatusLine(statusBar);
+    statusBar->addWidget(statusText_, 1);
     setStatusBar(statusBar);
 
     findBar_ = new FindBar(client_);
@@ -313,14 +316,21 @@ void MainWindow::fitToScreen() {
 }
 
 void MainWindow::updateStatusLine() {
-    statusText_->setText(document_->StatusLine());
     showCaretPage(document_->CaretPage());
+    if (longWorkDepth_ > 0) {
+        // Shown once the work is done; "Proszę czekać…" stays till then.
+        statusBeforeLongWork_ = document_->StatusLine();
+        nameBeforeLongWork_ = document_->CurrentFileName();
+        return;
+    }
+    statusText_->setStatus(document_->StatusLine(), document_->CurrentFileName());
 }
 
 void MainWindow::showLongWork() {
     if (longWorkDepth_++ > 0) return;
-    statusBeforeLongWork_ = statusText_->text();
-    statusText_->setText(QStringLiteral("Proszę czekać…"));
+    statusBeforeLongWork_ = statusText_->fullText();
+    nameBeforeLongWork_ = statusText_->fileName();
+    statusText_->setStatus(QStringLiteral("Proszę czekać…"), QString());
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // Painted now: no event is handled until the work ends.
     statusText_->repaint();
@@ -329,7 +339,7 @@ void MainWindow::showLongWork() {
 void MainWindow::endLongWork() {
     if (--longWorkDepth_ > 0) return;
     QApplication::restoreOverrideCursor();
-    statusText_->setText(statusBeforeLongWork_);
+    statusText_->setStatus(statusBeforeLongWork_, nameBeforeLongWork_);
 }
 
 void MainWindow::showCaretPage(int page) {
@@ -455,6 +465,8 @@ void MainWindow::openFileAtStart(const std::string& path) {
     QTimer::singleShot(0, this, [this, path] {
         RunHandler([&] {
             const bool restored = document_->OfferRecoveredText();
+            // A restored text may keep the name the window had: say it anyway.
+            if (restored) updateStatusLine();
             if (path.empty()) return;
             if (restored && (document_->IsOpenedFile(path) || !document_->MayLeaveText())) return;
             document_->OpenTextFileAt(path);

@@ -17,6 +17,7 @@ class QLabel;
 class QSessionManager;
 class QToolButton;
 class SetWindow;
+class StatusLine;
 
 // The main window: tool buttons, menu, the white page area with the editing
 // widget, ruler, guide lines and page caption, and the status line. It is a
@@ -59,6 +60,8 @@ private:
     void createMenu();
     void fitToScreen();
     QToolButton* createToolButton(int left, QAction* action);
+    // Also as soon as the open text or its name changes, so that the line
+    // never names a text that is no longer open.
     void updateStatusLine();
     void showCaretPage(int page);
     void commitData(QSessionManager& manager);
@@ -85,7 +88,7 @@ private:
     QLabel* ruler_ = nullptr;
     QFrame* leftEdge_ = nullptr;
     QLabel* pageCaption_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    StatusLine* statusText_ = nullptr;
     FindBar* findBar_ = nullptr;
     int fullTextHeight_ = 0;
 
@@ -110,7 +113,8 @@ private:
     SetWindow* setWindow_ = nullptr;
     GoToPageDialog* goToPageDialog_ = nullptr;
     // Long work may nest (a save asked for before an open); the status text
-    // it covers comes back when the outermost ends.
+    // it covers comes back when the outermost ends, as updated meanwhile.
     int longWorkDepth_ = 0;
     QString statusBeforeLongWork_;
+    QString nameBeforeLongWork_;
 };

@@ -162,9 +162,6 @@ TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
         }
     }
     EXPECT_GT(read, 0);
-    const QAccessibleInterface* status =
-        QAccessible::queryAccessibleInterface(Part<QLabel>("statusText"));
-    EXPECT_EQ(status->text(QAccessible::Description), QStringLiteral("Wiersz stanu"));
 }
 
 // "Nowy tekst", "Nowy zestaw" and "O programie" are dialogs to a screen

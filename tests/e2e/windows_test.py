@@ -11,7 +11,10 @@ program:
 - the secondary windows are dialogs; shown from hidden they start at their
   first field with the entry selected, shown while open they keep their
   focus; Esc leaves them open, Enter presses only the About box's button;
-  after "OK" the operator types on in the editing area.
+  after "OK" the operator types on in the editing area;
+- the status line names the open text as soon as it is opened (by the
+  dialog, from the command line) or started, a long path shortened in its
+  middle and whole in its description;
 
     windows_test.py PROGRAM"""
 
@@ -34,13 +37,13 @@ class Program:
     arguments, its own folder as the current directory, settings kept out
     of the way), with a screen reader listening."""
 
-    def __init__(self, session, program, home):
+    def __init__(self, session, program, home, args=()):
         self.s = session
         self.work = os.path.join(home, "praca")
         os.makedirs(os.path.join(self.work, "Zestawy"), exist_ok=True)
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.process = session.start_program([program], cwd=self.work, extra_env={
+        self.process = session.start_program([program] + list(args), cwd=self.work, extra_env={
             "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
             "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
         self.reader = screen_reader.ScreenReader(session, self.process)
@@ -81,7 +84,6 @@ def texts_read_and_changes_announced(p):
     p.new_text("12")
     reader.wait_read("the title line in the editing area", lambda: reader.editor_lines()[0],
                      "   Tekst nr 00012")
-    # The status line changes only on a key release in the editing area.
     s.key("ctrl+End")
     reader.wait_read("the status line of the title page", reader.status_line,
                      "Strona 0/0, kolumna: 0 (00012.txt)")
@@ -95,7 +97,8 @@ def texts_read_and_changes_announced(p):
                      "Strona 1/1, kolumna: 8 (00012.txt)")
     check_equal("the caret", reader.caret_line_column(), (10, 8))
     log.wait_for("the status line's change announced",
-                 lambda e: e.source_description == "Wiersz stanu")
+                 lambda e: e.source_role == "label"
+                 and (e.source_name or "").startswith("Strona 1/1, kolumna: 8"))
     log.wait_for("the caption's change announced",
                  lambda e: e.source_role == "label" and e.source_name == "Strona 1")
 
@@ -221,6 +224,39 @@ def secondary_windows_focus_and_keys(p):
     reader.wait_window_gone("O programie")
 
 
+def status_label(reader):
+    return reader.main_window().find(role="status bar").find(role="label")
+
+
+def status_names_the_open_text(p, home):
+    """Opened by the dialog or started anew, the text is named at once, with
+    no key or click in the editing area; a long path is shortened in its
+    middle and read whole from the description."""
+    s, reader = p.s, p.reader
+    folder = os.path.join(home, "teksty " + "bardzo " * 25 + "daleko")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "00012.txt")
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + b"Ala ma kota\r\n")
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog(path)
+    reader.wait_read("the opened text", reader.editor_text, "Ala ma kota\n")
+    line = reader.wait_read("the status line naming the opened file", reader.status_line,
+                            re.compile(r"^Strona 0/0, kolumna: \d+ \(/.+….+ daleko/00012\.txt\)$"))
+    if "bardzo " * 25 in line:
+        raise AssertionError("the long path is not shortened: %r" % line)
+    check_equal("the whole name", status_label(reader).description, path)
+
+    p.new_text("34")
+    reader.wait_read("the status line naming the new text", reader.status_line,
+                     re.compile(r"\(00034\.txt\)$"))
+
+
+def status_names_a_file_given_at_start(p, path):
+    p.reader.wait_read("the status line naming the file given at start", p.reader.status_line,
+                       "Strona 0/1, kolumna: 0 (%s)" % path)
+
+
 def run(program):
     home = tempfile.mkdtemp(prefix="palvero-windows-")
     cases = (
@@ -228,7 +264,11 @@ def run(program):
         lambda p: open_passes_a_missing_name_on(p, home),
         lambda p: save_offers_exactly_the_name(p, home),
         secondary_windows_focus_and_keys,
+        lambda p: status_names_the_open_text(p, home),
     )
+    given = os.path.join(home, "00077.txt")
+    with open(given, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER)
     try:
         with x_session.XSession() as s:
             for case in cases:
@@ -236,6 +276,10 @@ def run(program):
                     started = Program(s, program, home)
                     case(started)
                     started.end()
+            with s.program_output_on_failure():
+                started = Program(s, program, home, [given])
+                status_names_a_file_given_at_start(started, given)
+                started.end()
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("windows: all read as expected")
