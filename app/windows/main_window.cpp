@@ -27,6 +27,7 @@
 #include "pages/page_geometry.h"
 #include "set_window.h"
 #include "spelling_marks.h"
+#include "spoken_notice.h"
 #include "status_line.h"
 #include "text_fit.h"
 #include "window_fonts.h"
@@ -59,6 +60,7 @@ void MakeWhiteLabel(QLabel* label) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallAccessibleRoles();
     setWindowTitle(QStringLiteral("Palvero"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/palvero.svg")));
     setFont(WindowFont());
@@ -260,6 +262,7 @@ void MainWindow::createWidgets() {
     statusBar->setFixedHeight(kStatusBarHeight);
     statusText_ = new StatusLine(statusBar);
     statusBar->addWidget(statusText_, 1);
+    statusNotice_ = new SpokenNotice(statusBar);
     setStatusBar(statusBar);
 
     findBar_ = new FindBar(client_);
@@ -331,6 +334,7 @@ void MainWindow::showLongWork() {
     statusBeforeLongWork_ = statusText_->fullText();
     nameBeforeLongWork_ = statusText_->fileName();
     statusText_->setStatus(QStringLiteral("Proszę czekać…"), QString());
+    statusNotice_->say(statusText_->text());
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // Painted now: no event is handled until the work ends.
     statusText_->repaint();
@@ -339,6 +343,7 @@ void MainWindow::showLongWork() {
 void MainWindow::endLongWork() {
     if (--longWorkDepth_ > 0) return;
     QApplication::restoreOverrideCursor();
+    statusNotice_->clear();
     statusText_->setStatus(statusBeforeLongWork_, nameBeforeLongWork_);
 }
 

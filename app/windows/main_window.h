@@ -17,6 +17,7 @@ class QLabel;
 class QSessionManager;
 class QToolButton;
 class SetWindow;
+class SpokenNotice;
 class StatusLine;
 
 // The main window: tool buttons, menu, the white page area with the editing
@@ -89,6 +90,7 @@ private:
     QFrame* leftEdge_ = nullptr;
     QLabel* pageCaption_ = nullptr;
     StatusLine* statusText_ = nullptr;
+    SpokenNotice* statusNotice_ = nullptr;
     FindBar* findBar_ = nullptr;
     int fullTextHeight_ = 0;
 

@@ -14,7 +14,7 @@ program:
   after "OK" the operator types on in the editing area;
 - the status line names the open text as soon as it is opened (by the
   dialog, from the command line) or started, a long path shortened in its
-  middle and whole in its description;
+  middle and whole in its description; "Proszę czekać…" is spoken;
 
     windows_test.py PROGRAM"""
 
@@ -30,6 +30,7 @@ import x_session  # noqa: E402
 from x_session import check_equal  # noqa: E402
 
 NAME_CHANGE = "object:property-change:accessible-name"
+SHOWING = "object:state-changed:showing"
 
 
 class Program:
@@ -231,13 +232,14 @@ def status_label(reader):
 def status_names_the_open_text(p, home):
     """Opened by the dialog or started anew, the text is named at once, with
     no key or click in the editing area; a long path is shortened in its
-    middle and read whole from the description."""
+    middle and read whole from the description. The wait is spoken."""
     s, reader = p.s, p.reader
     folder = os.path.join(home, "teksty " + "bardzo " * 25 + "daleko")
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "00012.txt")
     with open(path, "wb") as f:
         f.write(x_session.TITLE_PAGE_HEADER + b"Ala ma kota\r\n")
+    shown = reader.listen(SHOWING)
     s.key("ctrl+o")
     reader.paste_into_file_dialog(path)
     reader.wait_read("the opened text", reader.editor_text, "Ala ma kota\n")
@@ -246,6 +248,9 @@ def status_names_the_open_text(p, home):
     if "bardzo " * 25 in line:
         raise AssertionError("the long path is not shortened: %r" % line)
     check_equal("the whole name", status_label(reader).description, path)
+    shown.wait_for("Proszę czekać… spoken as a notification",
+                   lambda e: e.source_role == "notification" and e.detail1 == 1
+                   and e.source_name == "Proszę czekać…")
 
     p.new_text("34")
     reader.wait_read("the status line naming the new text", reader.status_line,
