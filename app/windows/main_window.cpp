@@ -147,10 +147,10 @@ void MainWindow::createActions() {
     picture(saveTextAction_, QStringLiteral("Zapisz tekst"),
             QStringLiteral(":/icons/save-text.svg"));
     clearTextAction_ =
-        make("clearTextAction", QStringLiteral("Kasuj tekst"), &MainWindow::clearText);
+        make("clearTextAction", QStringLiteral("&Kasuj tekst"), &MainWindow::clearText);
     picture(clearTextAction_, QStringLiteral("Kasuj tekst"),
             QStringLiteral(":/icons/clear-text.svg"));
-    repairLayoutAction_ = make("repairLayoutAction", QStringLiteral("Napraw formatowanie"),
+    repairLayoutAction_ = make("repairLayoutAction", QStringLiteral("Napraw &formatowanie"),
                                &MainWindow::repairLayout);
     picture(repairLayoutAction_, QStringLiteral("Napraw formatowanie"),
             QStringLiteral(":/icons/repair-layout.svg"));
@@ -197,8 +197,7 @@ QToolButton* MainWindow::createToolButton(int left, QAction* action) {
     button->setAutoRaise(true);
     button->setAccessibleName(action->toolTip());
     // A click leaves the focus in the editing area, as a speed button does;
-    // Tab still reaches the button, so clearing and repairing, which have no
-    // menu item, work from the keyboard too.
+    // Tab still reaches the button.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -291,6 +290,10 @@ void MainWindow::createMenu() {
     editMenu->addAction(findPreviousAction_);
     editMenu->addSeparator();
     editMenu->addAction(goToPageAction_);
+    // The same commands as the tool buttons, for the keyboard and the menu.
+    editMenu->addSeparator();
+    editMenu->addAction(repairLayoutAction_);
+    editMenu->addAction(clearTextAction_);
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
     helpMenu->addAction(aboutAction_);
 }

@@ -123,8 +123,8 @@ TEST_F(Accessibility, TabOrderOfEachWindowAsItsFormGivesIt) {
 }
 
 TEST_F(Accessibility, TabFromTheEditingAreaReachesEveryToolButton) {
-    // "Kasuj tekst" and "Napraw formatowanie" have no menu item: without Tab
-    // the keyboard could not reach them.
+    // Every tool button is in the Tab order, as the menu items are in reach
+    // of the keyboard.
     ASSERT_EQ(QApplication::focusWidget(), TextEdit());
     std::vector<QWidget*> visited;
     for (int i = 0; i < 20; ++i) {

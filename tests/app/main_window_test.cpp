@@ -75,7 +75,8 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
     EXPECT_EQ(MenuAction("aboutAction")->text(), QStringLiteral("&O programie..."));
     EXPECT_EQ(MenuAction("openTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(MenuAction("saveTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    // "Edycja": finding and going to a page; the keys of the pages have no item.
+    // "Edycja": finding, going to a page, repairing and clearing; the keys of
+    // the pages have no item.
     const struct {
         const char* action;
         const char* text;  // empty: no menu item
@@ -85,6 +86,8 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
         {"findNextAction", "Znajdź &następny", QKeySequence(Qt::Key_F3)},
         {"findPreviousAction", "Znajdź &poprzedni", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"goToPageAction", "Przejdź do &strony…", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"repairLayoutAction", "Napraw &formatowanie", QKeySequence()},
+        {"clearTextAction", "&Kasuj tekst", QKeySequence()},
         {"nextPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         {"previousPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
     };

@@ -15,6 +15,7 @@ program:
 - the status line names the open text as soon as it is opened (by the
   dialog, from the command line) or started, a long path shortened in its
   middle and whole in its description; "Proszę czekać…" is spoken;
+- "Napraw formatowanie" and "Kasuj tekst" from "Edycja", Ctrl+Y redoing;
 
     windows_test.py PROGRAM"""
 
@@ -262,6 +263,31 @@ def status_names_a_file_given_at_start(p, path):
                        "Strona 0/1, kolumna: 0 (%s)" % path)
 
 
+def edit_menu_and_redo_keys(p, home):
+    """"Napraw formatowanie" and "Kasuj tekst" from "Edycja" by their access
+    keys; Ctrl+Y redoes as Ctrl+Shift+Z does."""
+    s, reader = p.s, p.reader
+    path = os.path.join(home, "bez-separatorow.txt")
+    lines = ["wiersz %d" % i for i in range(10)]
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + "".join(l + "\r\n" for l in lines).encode())
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog(path)
+    reader.wait_read("the opened text", reader.editor_text, "\n".join(lines + [""]))
+    s.key("alt+e", "f")
+    repaired = "\n".join(lines[:8] + ["-" * 20] + lines[8:])
+    first_lines = lambda: "\n".join(reader.editor_lines()[:11])
+    reader.wait_read("the repaired text", first_lines, repaired)
+    cleared = lines[0] + "\n"
+    s.key("alt+e", "k")
+    reader.wait_read("the cleared text", reader.editor_text, cleared)
+    for redo in ("ctrl+y", "ctrl+shift+z"):
+        s.key("ctrl+z")
+        reader.wait_read("the text back after Ctrl+Z", first_lines, repaired)
+        s.key(redo)
+        reader.wait_read("cleared again by " + redo, reader.editor_text, cleared)
+
+
 def run(program):
     home = tempfile.mkdtemp(prefix="palvero-windows-")
     cases = (
@@ -270,6 +296,7 @@ def run(program):
         lambda p: save_offers_exactly_the_name(p, home),
         secondary_windows_focus_and_keys,
         lambda p: status_names_the_open_text(p, home),
+        lambda p: edit_menu_and_redo_keys(p, home),
     )
     given = os.path.join(home, "00077.txt")
     with open(given, "wb") as f:
