@@ -15,6 +15,7 @@ program:
 - the status line names the open text as soon as it is opened (by the
   dialog, from the command line) or started, a long path shortened in its
   middle and whole in its description; "Proszę czekać…" is spoken;
+- a file in UTF-8 is asked about, and converted or opened as it is;
 - "Napraw formatowanie" and "Kasuj tekst" from "Edycja", Ctrl+Y redoing;
 
     windows_test.py PROGRAM"""
@@ -263,6 +264,49 @@ def status_names_a_file_given_at_start(p, path):
                        "Strona 0/1, kolumna: 0 (%s)" % path)
 
 
+def message_reading(reader, text):
+    """The active message box if it reads text; the box before it may be
+    closing meanwhile, its parts gone as they are read."""
+    try:
+        window = reader.active_window()
+        if window is None or window.role not in ("dialog", "alert"):
+            return None
+        box = screen_reader.MessageBox(window)
+        return box if box.text == text else None
+    except screen_reader.GLib.Error:
+        return None
+
+
+def file_in_utf8_converted(p, home):
+    """Tak converts a UTF-8 file and says how many characters became "?";
+    Nie opens its bytes as they are."""
+    s, reader = p.s, p.reader
+    path = os.path.join(home, "utf8.txt")
+    text = "Zażółć gęślą jaźń, Ωμέγα"
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + text.encode("utf-8") + b"\r\n")
+    # Nie: each byte one Windows-1250 character, as any other file is read.
+    for answer, expected in (("Tak", "Zażółć gęślą jaźń, ?????\n"),
+                             ("Nie", text.encode("utf-8").decode("cp1250") + "\n")):
+        s.key("ctrl+o")
+        reader.paste_into_file_dialog(path)
+        box = reader.wait_message_box()
+        check_equal("the question", (box.text, box.buttons), (
+            "Plik jest zapisany w kodowaniu UTF-8. Przekształcić go do Windows-1250?",
+            ["Tak", "Nie"]))
+        box.press(answer)
+        if answer == "Tak":
+            counted = "Zamieniono na \"?\" znaki, których nie ma w kodowaniu Windows-1250: 5."
+            try:
+                reader.wait_for("the count of characters replaced",
+                                lambda: message_reading(reader, counted))
+            except x_session.Timeout:
+                raise AssertionError("no message %r; the windows: %r" % (counted, reader.windows()))
+            s.key("Return")
+        reader.wait_active_window("Palvero")
+        reader.wait_read("the text after " + answer, reader.editor_text, expected)
+
+
 def edit_menu_and_redo_keys(p, home):
     """"Napraw formatowanie" and "Kasuj tekst" from "Edycja" by their access
     keys; Ctrl+Y redoes as Ctrl+Shift+Z does."""
@@ -296,6 +340,7 @@ def run(program):
         lambda p: save_offers_exactly_the_name(p, home),
         secondary_windows_focus_and_keys,
         lambda p: status_names_the_open_text(p, home),
+        lambda p: file_in_utf8_converted(p, home),
         lambda p: edit_menu_and_redo_keys(p, home),
     )
     given = os.path.join(home, "00077.txt")
