@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,8 +15,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "about_dialog.h"
+#include "dialogs.h"
 #include "error_display.h"
 #include "file_drop.h"
 #include "find_bar.h"
@@ -25,6 +29,7 @@
 #include "page_document.h"
 #include "page_text_edit.h"
 #include "pages/page_geometry.h"
+#include "program_settings.h"
 #include "set_window.h"
 #include "spelling_marks.h"
 #include "spoken_notice.h"
@@ -64,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Palvero"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/palvero.svg")));
     setFont(WindowFont());
+    settings_ = std::make_unique<ProgramSettings>();
     createActions();
     createWidgets();
     createMenu();
@@ -86,6 +92,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(document_, &PageDocument::nameChanged, this, &MainWindow::updateStatusLine);
     connect(document_, &PageDocument::textOpened, this, &MainWindow::updateStatusLine);
     connect(document_, &PageDocument::textSaved, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textOpened, this,
+            [this] { rememberText(document_->OpenedFile()); });
+    connect(document_, &PageDocument::textSaved, this,
+            [this](const QString& path) { rememberText(QFile::encodeName(path).toStdString()); });
+    fillRecentMenu();
 
     FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
     connect(drops, &FileDropFilter::fileDropped, this,
@@ -281,6 +292,8 @@ void MainWindow::createMenu() {
     newMenu->addAction(newTextAction_);
     newMenu->addAction(newSetAction_);
     fileMenu->addAction(openTextAction_);
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("O&statnio otwierane"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
     fileMenu->addAction(saveTextAction_);
     fileMenu->addAction(quitAction_);
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edycja"));
@@ -296,6 +309,38 @@ void MainWindow::createMenu() {
     editMenu->addAction(clearTextAction_);
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
     helpMenu->addAction(aboutAction_);
+}
+
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    int number = 0;
+    for (const std::string& path : settings_->RecentTexts()) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        // Digits as access keys; a "&" in the name is shown as it is.
+        QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(++number).arg(
+            QString(name).replace(u'&', QStringLiteral("&&"))));
+        connect(item, &QAction::triggered, this,
+                [this, path] { RunHandler([&] { openRecentText(path); }); });
+    }
+    recentMenu_->setEnabled(number > 0);
+}
+
+void MainWindow::rememberText(const std::string& path) {
+    settings_->AddRecentText(path);
+    fillRecentMenu();
+}
+
+void MainWindow::openRecentText(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        settings_->RemoveRecentText(path);
+        fillRecentMenu();
+        ShowMessage(
+            QStringLiteral("Plik %1 nie istnieje. Usunięto go z listy ostatnio otwieranych.")
+                .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+        return;
+    }
+    if (document_->MayLeaveText()) document_->OpenTextFileAt(path);
 }
 
 void MainWindow::fitToScreen() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "page_document.h"
@@ -10,6 +11,8 @@ class FindBar;
 class GoToPageDialog;
 class NewTextDialog;
 class PageTextEdit;
+class ProgramSettings;
+class QMenu;
 class QAction;
 class QCloseEvent;
 class QFrame;
@@ -47,6 +50,9 @@ public slots:
     void askForPage();
     void goToNextPage();
     void goToPreviousPage();
+    // "Ostatnio otwierane": opens the text as "Otwórz" would; a file gone
+    // since is said and taken off the list.
+    void openRecentText(const std::string& path);
     // Once the window is shown: offers the texts that programs which ended
     // left unsaved, then opens a file named at start (if `path` is not empty)
     // as "Otwórz" would. The name is the bytes it was given as.
@@ -59,6 +65,8 @@ private:
     void createActions();
     void createWidgets();
     void createMenu();
+    void fillRecentMenu();
+    void rememberText(const std::string& path);
     void fitToScreen();
     QToolButton* createToolButton(int left, QAction* action);
     // Also as soon as the open text or its name changes, so that the line
@@ -109,7 +117,10 @@ private:
     QAction* nextPageAction_ = nullptr;
     QAction* previousPageAction_ = nullptr;
 
+    QMenu* recentMenu_ = nullptr;
+
     PageDocument* document_ = nullptr;
+    std::unique_ptr<ProgramSettings> settings_;
     NewTextDialog* newTextDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     SetWindow* setWindow_ = nullptr;

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     // The windows' recovery copies go to a folder of the run's own.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    // And their settings to another, never the user's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     Application application(argc, argv);
     ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);

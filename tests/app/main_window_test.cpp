@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
     EXPECT_EQ(titles, (QStringList{"&Plik", "&Edycja", "P&omoc"}));
     QStringList items;
     for (QAction* action : Part<QMenu>("fileMenu")->actions()) items << action->text();
-    EXPECT_EQ(items, (QStringList{"&Nowy", "&Otwórz", "&Zapisz", "&Wyjdź"}));
+    EXPECT_EQ(items, (QStringList{"&Nowy", "&Otwórz", "O&statnio otwierane", "&Zapisz", "&Wyjdź"}));
     EXPECT_EQ(MenuAction("newTextAction")->text(), QStringLiteral("&Tekst"));
     EXPECT_EQ(MenuAction("newSetAction")->text(), QStringLiteral("&Zestaw"));
     EXPECT_EQ(MenuAction("aboutAction")->text(), QStringLiteral("&O programie..."));

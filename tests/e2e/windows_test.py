@@ -17,6 +17,7 @@ program:
   middle and whole in its description; "Proszę czekać…" is spoken;
 - a file in UTF-8 is asked about, and converted or opened as it is;
 - "Napraw formatowanie" and "Kasuj tekst" from "Edycja", Ctrl+Y redoing;
+- the dialogs' folder and "Ostatnio otwierane" remembered across starts.
 
     windows_test.py PROGRAM"""
 
@@ -40,14 +41,14 @@ class Program:
     arguments, its own folder as the current directory, settings kept out
     of the way), with a screen reader listening."""
 
-    def __init__(self, session, program, home, args=()):
+    def __init__(self, session, program, home, args=(), config=None):
         self.s = session
         self.work = os.path.join(home, "praca")
         os.makedirs(os.path.join(self.work, "Zestawy"), exist_ok=True)
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.process = session.start_program([program] + list(args), cwd=self.work, extra_env={
-            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": home,
+            "QT_QPA_PLATFORM": "xcb", "HOME": home, "XDG_CONFIG_HOME": config or home,
             "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": "1"})
         self.reader = screen_reader.ScreenReader(session, self.process)
         # The keys go where the X server has its focus, not where Qt has.
@@ -332,6 +333,49 @@ def edit_menu_and_redo_keys(p, home):
         reader.wait_read("cleared again by " + redo, reader.editor_text, cleared)
 
 
+def remembers_across_starts(s, program, home):
+    """The dialogs start in the folder last used, at the next start too;
+    "Ostatnio otwierane" lists the texts, and one gone since is said and
+    taken off the list."""
+    folder = os.path.join(home, "teksty zapamiętane")
+    os.makedirs(folder, exist_ok=True)
+    paths = []
+    for name in ("stary.txt", "nowy.txt"):
+        paths.append(os.path.join(folder, name))
+        with open(paths[-1], "wb") as f:
+            f.write(x_session.TITLE_PAGE_HEADER + name.encode() + b"\r\n")
+    # Settings of its own, apart from the other cases'.
+    config = os.path.join(home, "config-remembered")
+    p = Program(s, program, home, config=config)
+    for path in paths:
+        s.key("ctrl+o")
+        p.reader.paste_into_file_dialog(path)
+        p.reader.wait_read("the opened text", p.reader.editor_text,
+                           os.path.basename(path) + "\n")
+    p.end()
+
+    p = Program(s, program, home, config=config)
+    reader = p.reader
+    # A bare name is taken from the folder the dialog starts in.
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog("stary.txt")
+    reader.wait_read("the text opened by its bare name", reader.editor_text, "stary.txt\n")
+    def items():
+        return "\n".join(n.name for n in reader.main_window().find_all(
+            role="menu item", name=re.compile(r"^\d ")))
+    reader.wait_read("the recent texts", items, "1 %s\n2 %s" % tuple(paths))
+    os.remove(paths[1])
+    s.key("alt+p", "s", "2")
+    box = reader.wait_message_box()
+    check_equal("the file gone", box.text,
+                "Plik %s nie istnieje. Usunięto go z listy ostatnio otwieranych." % paths[1])
+    s.key("Return")
+    reader.wait_active_window("Palvero")
+    check_equal("the recent texts after", items(), "1 " + paths[0])
+    check_equal("the text kept", reader.editor_text(), "stary.txt\n")
+    p.end()
+
+
 def run(program):
     home = tempfile.mkdtemp(prefix="palvero-windows-")
     cases = (
@@ -353,6 +397,8 @@ def run(program):
                     started = Program(s, program, home)
                     case(started)
                     started.end()
+            with s.program_output_on_failure():
+                remembers_across_starts(s, program, home)
             with s.program_output_on_failure():
                 started = Program(s, program, home, [given])
                 status_names_a_file_given_at_start(started, given)
