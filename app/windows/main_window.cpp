@@ -41,6 +41,7 @@ namespace {
 
 // The designed width of the client area at 96 dpi; the frame is the window manager's.
 constexpr int kDesignedWidth = 593;
+constexpr int kDesignedTextWidth = 561;
 constexpr int kStatusBarHeight = 19;
 
 QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& geometry,
@@ -349,14 +350,8 @@ void MainWindow::fitToScreen() {
     // The window is 80 pixels shorter than the screen. Its client area is
     // what lies below the menu bar; the window manager's frame is its own.
     const int windowHeight = screenHeight - 80;
-    const int clientHeight = windowHeight - menuBar()->sizeHint().height();
-    const int textHeight = clientHeight - 135;
-    textEdit_->resize(textEdit_->width(), textHeight);
-    fullTextHeight_ = textHeight;
-    pageArea_->resize(pageArea_->width(), clientHeight - kStatusBarHeight - 40 - 24);
-    rightEdge_->resize(1, textHeight);
-    leftEdge_->resize(1, textHeight);
     resize(kDesignedWidth, windowHeight);
+    fitToWindow();
     // Later widgets lie above earlier ones.
     pageArea_->raise();
     textEdit_->raise();
@@ -364,6 +359,30 @@ void MainWindow::fitToScreen() {
     ruler_->raise();
     leftEdge_->raise();
     pageCaption_->raise();
+}
+
+void MainWindow::fitToWindow() {
+    // The client area is what lies below the menu bar; the window manager's
+    // frame is its own.
+    const int menuHeight =
+        menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+    const int clientHeight = height() - menuHeight;
+    const int textHeight = std::max(0, clientHeight - 135);
+    // Wider than designed, the white areas and the text reach the right edge.
+    const int wider = std::max(0, width() - kDesignedWidth);
+    textEdit_->resize(kDesignedTextWidth + wider, textHeight);
+    fullTextHeight_ = textHeight;
+    pageArea_->resize(kDesignedWidth + wider,
+                      std::max(0, clientHeight - kStatusBarHeight - 40 - 24));
+    toolStrip_->resize(kDesignedWidth - 1 + wider, toolStrip_->height());
+    rightEdge_->resize(1, textHeight);
+    leftEdge_->resize(1, textHeight);
+    placeFindBar();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitToWindow();
 }
 
 void MainWindow::updateStatusLine() {

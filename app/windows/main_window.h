@@ -15,6 +15,7 @@ class ProgramSettings;
 class QMenu;
 class QAction;
 class QCloseEvent;
+class QResizeEvent;
 class QFrame;
 class QLabel;
 class QSessionManager;
@@ -60,6 +61,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createActions();
@@ -68,6 +70,9 @@ private:
     void fillRecentMenu();
     void rememberText(const std::string& path);
     void fitToScreen();
+    // The page area, the editing area and the guide lines follow the
+    // window's height, and its width where it is wider than designed.
+    void fitToWindow();
     QToolButton* createToolButton(int left, QAction* action);
     // Also as soon as the open text or its name changes, so that the line
     // never names a text that is no longer open.

@@ -35,6 +35,27 @@ TEST_F(MainWindowTest, SizedFromTheScreenHeight) {
     EXPECT_EQ(Window()->statusBar()->height(), 19);
 }
 
+// Made smaller, taller or wider, the window keeps the page area, the
+// editing area with its scroll bar and the guide lines in its client area,
+// with no grey band below or beside them.
+TEST_F(MainWindowTest, PageAreaFollowsTheWindowSize) {
+    const QSize sizes[] = {{593, 400}, {593, 300}, {900, 900}, {700, 500}};
+    for (const QSize& size : sizes) {
+        Window()->resize(size);
+        QApplication::processEvents();
+        const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        const int client = Window()->height() - Window()->menuBar()->height();
+        EXPECT_EQ(TextEdit()->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("rightEdge")->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("leftEdge")->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("pageArea")->geometry().bottom() + 1,
+                  client - Window()->statusBar()->height())
+            << what;
+        EXPECT_EQ(Part<QFrame>("pageArea")->width(), std::max(593, Window()->width())) << what;
+        EXPECT_EQ(TextEdit()->geometry().right(), Part<QFrame>("pageArea")->width() - 17) << what;
+    }
+}
+
 TEST_F(MainWindowTest, ToolButtonsAtTheirPlacesWithHints) {
     const struct {
         QToolButton* button;

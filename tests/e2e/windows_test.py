@@ -17,7 +17,8 @@ program:
   middle and whole in its description; "Proszę czekać…" is spoken;
 - a file in UTF-8 is asked about, and converted or opened as it is;
 - "Napraw formatowanie" and "Kasuj tekst" from "Edycja", Ctrl+Y redoing;
-- the dialogs' folder and "Ostatnio otwierane" remembered across starts.
+- the dialogs' folder and "Ostatnio otwierane" remembered across starts;
+- the editing area follows the window's size.
 
     windows_test.py PROGRAM"""
 
@@ -376,6 +377,34 @@ def remembers_across_starts(s, program, home):
     p.end()
 
 
+def extents(node):
+    """Where the node lies on the screen: x, y, width, height."""
+    box = screen_reader.Atspi.Component.get_extents(node.accessible,
+                                                   screen_reader.Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def window_follows_its_size(p):
+    """Made smaller or larger by the window manager, the window keeps the
+    editing area, its scroll bar included, whole above the status line,
+    and reaching the right edge when wider."""
+    s, reader = p.s, p.reader
+    window = s.wait_window("^Palvero$")
+    for width, height in ((593, 420), (900, 760)):
+        s.run(["xdotool", "windowsize", "--sync", str(window), str(width), str(height)])
+
+        def placed():
+            frame = extents(reader.main_window())
+            if frame[2:] != (width, height):
+                return None
+            area = extents(reader.editing_area())
+            bar = extents(reader.main_window().find(role="status bar"))
+            return (bar[1] - (area[1] + area[3]), frame[0] + frame[2] - (area[0] + area[2]))
+        # 20 pixels of white page below the text, 16 beside it, as designed.
+        check_equal("the editing area in a window of %dx%d" % (width, height),
+                    reader.wait_for("the window at its new size", placed), (20, 16))
+
+
 def run(program):
     home = tempfile.mkdtemp(prefix="palvero-windows-")
     cases = (
@@ -386,6 +415,7 @@ def run(program):
         lambda p: status_names_the_open_text(p, home),
         lambda p: file_in_utf8_converted(p, home),
         lambda p: edit_menu_and_redo_keys(p, home),
+        window_follows_its_size,
     )
     given = os.path.join(home, "00077.txt")
     with open(given, "wb") as f:
