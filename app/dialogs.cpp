@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
+
+#include "program_settings.h"
 
 namespace {
 
 // The open dialog is created once, like the window's dialog components, so
-// it remembers the folder and the name it was last used with; the save
-// dialog remembers its folder.
+// it remembers the name it was last used with. Both dialogs start in the
+// folder either was last used in, this start or an earlier one.
 class QtDialogLayer : public DialogLayer {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override {
@@ -41,16 +45,14 @@ public:
         // nothing, and the name offered must be exactly proposedName.
         QFileDialog dialog(parent);
         SetUp(dialog);
-        if (!saveFolder_.isEmpty()) dialog.setDirectory(saveFolder_);
+        StartInLastFolder(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // No overwrite question and no extension added: the name is used as typed.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setDefaultSuffix(QString());
         dialog.selectFile(proposedName);
-        const QString name = RunFileDialog(dialog);
-        saveFolder_ = dialog.directory().absolutePath();
-        return name;
+        return RunFileDialog(dialog);
     }
 
     QString GetOpenFileName(QWidget* parent) override {
@@ -60,6 +62,7 @@ public:
         // goes back to the caller, whose load reports it, rather than being
         // refused without a word.
         dialog.setFileMode(QFileDialog::AnyFile);
+        StartInLastFolder(dialog);
         return RunFileDialog(dialog);
     }
 
@@ -106,7 +109,18 @@ private:
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     }
 
-    static QString RunFileDialog(QFileDialog& dialog) {
+    void StartInLastFolder(QFileDialog& dialog) {
+        const QString& folder = Settings().LastFolder();
+        if (!folder.isEmpty()) dialog.setDirectory(folder);
+    }
+
+    // Read at the first dialog, not at start: a test double never reads it.
+    ProgramSettings& Settings() {
+        if (!settings_) settings_ = std::make_unique<ProgramSettings>();
+        return *settings_;
+    }
+
+    QString RunFileDialog(QFileDialog& dialog) {
         const int result = dialog.exec();
         // A name typed with its folder can leave the name field's completion
         // list open after the dialog has closed, where it would take the
@@ -116,10 +130,12 @@ private:
         }
         if (result != QDialog::Accepted) return QString();
         const QStringList files = dialog.selectedFiles();
-        return files.isEmpty() ? QString() : files.first();
+        if (files.isEmpty()) return QString();
+        Settings().SetLastFolder(QFileInfo(files.first()).absolutePath());
+        return files.first();
     }
 
-    QString saveFolder_;
+    std::unique_ptr<ProgramSettings> settings_;
     QPointer<QFileDialog> openDialog_;
 };
 

@@ -124,6 +124,8 @@ public:
     bool KeepRecoveryCopy();
     // Whether the text is the file at `path` (bytes), opened or restored.
     bool IsOpenedFile(const std::string& path) const { return openedFile_ == path; }
+    // The path of the opened text as bytes; empty for a new text.
+    const std::string& OpenedFile() const { return openedFile_; }
     // The copy of this program, or nullptr where the folder refused it.
     RecoveryCopy* Recovery() { return recovery_.get(); }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include "dialogs.h"
+#include "encoding/utf8_conversion.h"
+#include "error_display.h"
 #include "file_errors.h"
 #include "files/file_replace.h"
 #include "files/regular_file_reader.h"
@@ -23,6 +25,8 @@ const QString kLostTextQuestion =
     QStringLiteral("Tekst w wierszach separatorów nie zostanie zapisany. Zapisać mimo to?");
 const QString kChangedOnDiskQuestion =
     QStringLiteral("Plik został zmieniony przez inny program. Zapisać mimo to?");
+const QString kUtf8Question =
+    QStringLiteral("Plik jest zapisany w kodowaniu UTF-8. Przekształcić go do Windows-1250?");
 
 std::string NameBytes(const QString& name) {
     return QFile::encodeName(name).toStdString();
@@ -110,6 +114,18 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
         Dialogs().ShowError(window_, ReadFailureMessage(file.failure, shownPath));
         return false;
     }
+    // A file in UTF-8 would be shown garbled; Nie takes its bytes as they are.
+    std::size_t replaced = 0;
+    if (palvero::IsUtf8BeyondAscii(file.bytes)) {
+        reading.reset();
+        if (Dialogs().AskYesNo(window_, QStringLiteral("Palvero"), kUtf8Question,
+                               /*yesIsDefault=*/true)) {
+            palvero::Windows1250Conversion converted = palvero::Utf8ToWindows1250(file.bytes);
+            file.bytes = std::move(converted.bytes);
+            replaced = converted.replaced;
+        }
+        reading.emplace(*this);
+    }
     palvero::MemoryEditingArea text;
     text.SetAllLines(palvero::SplitLoadedText(file.bytes));
     // The bytes are in the lines now; the peak of a long open is lower
@@ -131,6 +147,12 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     RecordSavedText();
     DiscardRecoveryCopy();
     emit textOpened();
+    reading.reset();
+    if (replaced > 0) {
+        ShowMessage(QStringLiteral("Zamieniono na \"?\" znaki, których nie ma w kodowaniu "
+                                   "Windows-1250: %1.")
+                        .arg(replaced));
+    }
     // The text just shown may be half old, half new.
     TellLeftBackupsOf(file.identity);
     return true;

@@ -62,7 +62,10 @@ void PageTextEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->matches(QKeySequence::Undo)) {
         undoStep();
-    } else if (event->matches(QKeySequence::Redo)) {
+    } else if (event->matches(QKeySequence::Redo) ||
+               // Ctrl+Y as on every other desktop, whatever this one's redo key is.
+               (event->key() == Qt::Key_Y &&
+                (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)) {
         redoStep();
     } else if (IsCharacterKey(*event)) {
         if (IsEnterKey(*event)) {

@@ -7,10 +7,13 @@
 #include <QPushButton>
 
 #include "one_line_field.h"
+#include "spoken_notice.h"
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("findBar"));
     setAutoFillBackground(true);
+    // A group to a screen reader, which names it when the focus comes in.
+    setAccessibleName(QStringLiteral("Znajdź"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     label_ = new QLabel(QStringLiteral("Znajdź:"), this);
@@ -19,7 +22,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     field_->setAccessibleName(QStringLiteral("Znajdź:"));
     label_->setBuddy(field_);
     KeepOneLine(field_);
-    // Read by its text, so a screen reader says "Nie znaleziono" itself.
+    // Read by its text; the notice has it spoken as it changes.
     outcome_ = new QLabel(this);
     outcome_->setObjectName(QStringLiteral("findOutcome"));
     outcome_->setAccessibleDescription(QStringLiteral("Wynik wyszukiwania"));
@@ -32,6 +35,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(field_, 1);
     layout->addWidget(outcome_);
     layout->addWidget(closeButton_);
+    notice_ = new SpokenNotice(this);
     // Room for the longest outcome, so the field does not jump as it changes.
     outcome_->setMinimumWidth(
         outcome_->fontMetrics().horizontalAdvance(QStringLiteral("Od początku tekstu")) + 4);
@@ -45,6 +49,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
 void FindBar::open(const QString& sought) {
     if (!sought.isEmpty()) field_->setText(sought);
     outcome_->clear();
+    notice_->clear();
     show();
     raise();
     field_->setFocus(Qt::ShortcutFocusReason);
@@ -69,6 +74,11 @@ void FindBar::showOutcome(PageDocument::FindOutcome outcome) {
         case PageDocument::FindOutcome::NotFound:
             outcome_->setText(QStringLiteral("Nie znaleziono"));
             break;
+    }
+    if (outcome_->text().isEmpty()) {
+        notice_->clear();
+    } else {
+        notice_->say(outcome_->text());
     }
 }
 

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SpokenNotice;
 
 // The one-line find field below the editing area: not a window of its own,
 // so the text stays in reach while it is open. It only asks; the main window
@@ -41,4 +42,5 @@ private:
     QLineEdit* field_ = nullptr;
     QLabel* outcome_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    SpokenNotice* notice_ = nullptr;
 };

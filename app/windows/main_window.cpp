@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,8 +15,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "about_dialog.h"
+#include "dialogs.h"
 #include "error_display.h"
 #include "file_drop.h"
 #include "find_bar.h"
@@ -25,8 +29,11 @@
 #include "page_document.h"
 #include "page_text_edit.h"
 #include "pages/page_geometry.h"
+#include "program_settings.h"
 #include "set_window.h"
 #include "spelling_marks.h"
+#include "spoken_notice.h"
+#include "status_line.h"
 #include "text_fit.h"
 #include "window_fonts.h"
 
@@ -34,6 +41,7 @@ namespace {
 
 // The designed width of the client area at 96 dpi; the frame is the window manager's.
 constexpr int kDesignedWidth = 593;
+constexpr int kDesignedTextWidth = 561;
 constexpr int kStatusBarHeight = 19;
 
 QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& geometry,
@@ -58,9 +66,11 @@ void MakeWhiteLabel(QLabel* label) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallAccessibleRoles();
     setWindowTitle(QStringLiteral("Palvero"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/palvero.svg")));
     setFont(WindowFont());
+    settings_ = std::make_unique<ProgramSettings>();
     createActions();
     createWidgets();
     createMenu();
@@ -82,6 +92,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
     connect(document_, &PageDocument::longWorkStarted, this, &MainWindow::showLongWork);
     connect(document_, &PageDocument::longWorkEnded, this, &MainWindow::endLongWork);
+    connect(document_, &PageDocument::nameChanged, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textOpened, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textSaved, this, &MainWindow::updateStatusLine);
+    connect(document_, &PageDocument::textOpened, this,
+            [this] { rememberText(document_->OpenedFile()); });
+    connect(document_, &PageDocument::textSaved, this,
+            [this](const QString& path) { rememberText(QFile::encodeName(path).toStdString()); });
+    fillRecentMenu();
 
     FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
     connect(drops, &FileDropFilter::fileDropped, this,
@@ -94,6 +112,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(newTextDialog_, &NewTextDialog::numberGiven, this, [this](const QString& number) {
         RunHandler([&] {
             document_->NewText(number);
+            // The same number again keeps the name, yet the text grew.
+            updateStatusLine();
             // The operator goes on typing the text just started.
             activateWindow();
             textEdit_->setFocus();
@@ -141,10 +161,10 @@ void MainWindow::createActions() {
     picture(saveTextAction_, QStringLiteral("Zapisz tekst"),
             QStringLiteral(":/icons/save-text.svg"));
     clearTextAction_ =
-        make("clearTextAction", QStringLiteral("Kasuj tekst"), &MainWindow::clearText);
+        make("clearTextAction", QStringLiteral("&Kasuj tekst"), &MainWindow::clearText);
     picture(clearTextAction_, QStringLiteral("Kasuj tekst"),
             QStringLiteral(":/icons/clear-text.svg"));
-    repairLayoutAction_ = make("repairLayoutAction", QStringLiteral("Napraw formatowanie"),
+    repairLayoutAction_ = make("repairLayoutAction", QStringLiteral("Napraw &formatowanie"),
                                &MainWindow::repairLayout);
     picture(repairLayoutAction_, QStringLiteral("Napraw formatowanie"),
             QStringLiteral(":/icons/repair-layout.svg"));
@@ -191,8 +211,7 @@ QToolButton* MainWindow::createToolButton(int left, QAction* action) {
     button->setAutoRaise(true);
     button->setAccessibleName(action->toolTip());
     // A click leaves the focus in the editing area, as a speed button does;
-    // Tab still reaches the button, so clearing and repairing, which have no
-    // menu item, work from the keyboard too.
+    // Tab still reaches the button.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -254,11 +273,9 @@ void MainWindow::createWidgets() {
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     statusBar->setFixedHeight(kStatusBarHeight);
-    statusText_ = new QLabel(statusBar);
-    statusText_->setObjectName(QStringLiteral("statusText"));
-    statusText_->setFixedWidth(200);
-    statusText_->setAccessibleDescription(QStringLiteral("Wiersz stanu"));
-    statusBar->addWidget(statusText_);
+    statusText_ = new StatusLine(statusBar);
+    statusBar->addWidget(statusText_, 1);
+    statusNotice_ = new SpokenNotice(statusBar);
     setStatusBar(statusBar);
 
     findBar_ = new FindBar(client_);
@@ -278,6 +295,8 @@ void MainWindow::createMenu() {
     newMenu->addAction(newTextAction_);
     newMenu->addAction(newSetAction_);
     fileMenu->addAction(openTextAction_);
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("O&statnio otwierane"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
     fileMenu->addAction(saveTextAction_);
     fileMenu->addAction(quitAction_);
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edycja"));
@@ -287,8 +306,44 @@ void MainWindow::createMenu() {
     editMenu->addAction(findPreviousAction_);
     editMenu->addSeparator();
     editMenu->addAction(goToPageAction_);
+    // The same commands as the tool buttons, for the keyboard and the menu.
+    editMenu->addSeparator();
+    editMenu->addAction(repairLayoutAction_);
+    editMenu->addAction(clearTextAction_);
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
     helpMenu->addAction(aboutAction_);
+}
+
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    int number = 0;
+    for (const std::string& path : settings_->RecentTexts()) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        // Digits as access keys; a "&" in the name is shown as it is.
+        QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(++number).arg(
+            QString(name).replace(u'&', QStringLiteral("&&"))));
+        connect(item, &QAction::triggered, this,
+                [this, path] { RunHandler([&] { openRecentText(path); }); });
+    }
+    recentMenu_->setEnabled(number > 0);
+}
+
+void MainWindow::rememberText(const std::string& path) {
+    settings_->AddRecentText(path);
+    fillRecentMenu();
+}
+
+void MainWindow::openRecentText(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) {
+        settings_->RemoveRecentText(path);
+        fillRecentMenu();
+        ShowMessage(
+            QStringLiteral("Plik %1 nie istnieje. Usunięto go z listy ostatnio otwieranych.")
+                .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+        return;
+    }
+    if (document_->MayLeaveText()) document_->OpenTextFileAt(path);
 }
 
 void MainWindow::fitToScreen() {
@@ -297,14 +352,8 @@ void MainWindow::fitToScreen() {
     // The window is 80 pixels shorter than the screen. Its client area is
     // what lies below the menu bar; the window manager's frame is its own.
     const int windowHeight = screenHeight - 80;
-    const int clientHeight = windowHeight - menuBar()->sizeHint().height();
-    const int textHeight = clientHeight - 135;
-    textEdit_->resize(textEdit_->width(), textHeight);
-    fullTextHeight_ = textHeight;
-    pageArea_->resize(pageArea_->width(), clientHeight - kStatusBarHeight - 40 - 24);
-    rightEdge_->resize(1, textHeight);
-    leftEdge_->resize(1, textHeight);
     resize(kDesignedWidth, windowHeight);
+    fitToWindow();
     // Later widgets lie above earlier ones.
     pageArea_->raise();
     textEdit_->raise();
@@ -314,15 +363,47 @@ void MainWindow::fitToScreen() {
     pageCaption_->raise();
 }
 
+void MainWindow::fitToWindow() {
+    // The client area is what lies below the menu bar; the window manager's
+    // frame is its own.
+    const int menuHeight =
+        menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+    const int clientHeight = height() - menuHeight;
+    const int textHeight = std::max(0, clientHeight - 135);
+    // Wider than designed, the white areas and the text reach the right edge.
+    const int wider = std::max(0, width() - kDesignedWidth);
+    textEdit_->resize(kDesignedTextWidth + wider, textHeight);
+    fullTextHeight_ = textHeight;
+    pageArea_->resize(kDesignedWidth + wider,
+                      std::max(0, clientHeight - kStatusBarHeight - 40 - 24));
+    toolStrip_->resize(kDesignedWidth - 1 + wider, toolStrip_->height());
+    rightEdge_->resize(1, textHeight);
+    leftEdge_->resize(1, textHeight);
+    placeFindBar();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitToWindow();
+}
+
 void MainWindow::updateStatusLine() {
-    statusText_->setText(document_->StatusLine());
     showCaretPage(document_->CaretPage());
+    if (longWorkDepth_ > 0) {
+        // Shown once the work is done; "Proszę czekać…" stays till then.
+        statusBeforeLongWork_ = document_->StatusLine();
+        nameBeforeLongWork_ = document_->CurrentFileName();
+        return;
+    }
+    statusText_->setStatus(document_->StatusLine(), document_->CurrentFileName());
 }
 
 void MainWindow::showLongWork() {
     if (longWorkDepth_++ > 0) return;
-    statusBeforeLongWork_ = statusText_->text();
-    statusText_->setText(QStringLiteral("Proszę czekać…"));
+    statusBeforeLongWork_ = statusText_->fullText();
+    nameBeforeLongWork_ = statusText_->fileName();
+    statusText_->setStatus(QStringLiteral("Proszę czekać…"), QString());
+    statusNotice_->say(statusText_->text());
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // Painted now: no event is handled until the work ends.
     statusText_->repaint();
@@ -331,7 +412,8 @@ void MainWindow::showLongWork() {
 void MainWindow::endLongWork() {
     if (--longWorkDepth_ > 0) return;
     QApplication::restoreOverrideCursor();
-    statusText_->setText(statusBeforeLongWork_);
+    statusNotice_->clear();
+    statusText_->setStatus(statusBeforeLongWork_, nameBeforeLongWork_);
 }
 
 void MainWindow::showCaretPage(int page) {
@@ -458,6 +540,8 @@ void MainWindow::openFileAtStart(const std::string& path) {
         RunHandler([&] {
             document_->TellLeftBackups();
             const bool restored = document_->OfferRecoveredText();
+            // A restored text may keep the name the window had: say it anyway.
+            if (restored) updateStatusLine();
             if (path.empty()) return;
             if (restored && (document_->IsOpenedFile(path) || !document_->MayLeaveText())) return;
             document_->OpenTextFileAt(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "page_document.h"
@@ -10,13 +11,18 @@ class FindBar;
 class GoToPageDialog;
 class NewTextDialog;
 class PageTextEdit;
+class ProgramSettings;
+class QMenu;
 class QAction;
 class QCloseEvent;
+class QResizeEvent;
 class QFrame;
 class QLabel;
 class QSessionManager;
 class QToolButton;
 class SetWindow;
+class SpokenNotice;
+class StatusLine;
 
 // The main window: tool buttons, menu, the white page area with the editing
 // widget, ruler, guide lines and page caption, and the status line. It is a
@@ -45,6 +51,9 @@ public slots:
     void askForPage();
     void goToNextPage();
     void goToPreviousPage();
+    // "Ostatnio otwierane": opens the text as "Otwórz" would; a file gone
+    // since is said and taken off the list.
+    void openRecentText(const std::string& path);
     // Once the window is shown: offers the texts that programs which ended
     // left unsaved, then opens a file named at start (if `path` is not empty)
     // as "Otwórz" would. The name is the bytes it was given as.
@@ -52,13 +61,21 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createActions();
     void createWidgets();
     void createMenu();
+    void fillRecentMenu();
+    void rememberText(const std::string& path);
     void fitToScreen();
+    // The page area, the editing area and the guide lines follow the
+    // window's height, and its width where it is wider than designed.
+    void fitToWindow();
     QToolButton* createToolButton(int left, QAction* action);
+    // Also as soon as the open text or its name changes, so that the line
+    // never names a text that is no longer open.
     void updateStatusLine();
     void showCaretPage(int page);
     void commitData(QSessionManager& manager);
@@ -85,7 +102,8 @@ private:
     QLabel* ruler_ = nullptr;
     QFrame* leftEdge_ = nullptr;
     QLabel* pageCaption_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    StatusLine* statusText_ = nullptr;
+    SpokenNotice* statusNotice_ = nullptr;
     FindBar* findBar_ = nullptr;
     int fullTextHeight_ = 0;
 
@@ -104,13 +122,17 @@ private:
     QAction* nextPageAction_ = nullptr;
     QAction* previousPageAction_ = nullptr;
 
+    QMenu* recentMenu_ = nullptr;
+
     PageDocument* document_ = nullptr;
+    std::unique_ptr<ProgramSettings> settings_;
     NewTextDialog* newTextDialog_ = nullptr;
     AboutDialog* aboutDialog_ = nullptr;
     SetWindow* setWindow_ = nullptr;
     GoToPageDialog* goToPageDialog_ = nullptr;
     // Long work may nest (a save asked for before an open); the status text
-    // it covers comes back when the outermost ends.
+    // it covers comes back when the outermost ends, as updated meanwhile.
     int longWorkDepth_ = 0;
     QString statusBeforeLongWork_;
+    QString nameBeforeLongWork_;
 };

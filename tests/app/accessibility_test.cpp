@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "spoken_notice.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ TEST_F(Accessibility, TabOrderOfEachWindowAsItsFormGivesIt) {
 }
 
 TEST_F(Accessibility, TabFromTheEditingAreaReachesEveryToolButton) {
-    // "Kasuj tekst" and "Napraw formatowanie" have no menu item: without Tab
-    // the keyboard could not reach them.
+    // Every tool button is in the Tab order, as the menu items are in reach
+    // of the keyboard.
     ASSERT_EQ(QApplication::focusWidget(), TextEdit());
     std::vector<QWidget*> visited;
     for (int i = 0; i < 20; ++i) {
@@ -162,9 +163,48 @@ TEST_F(Accessibility, LabelsAreReadAsTheTextTheyShow) {
         }
     }
     EXPECT_GT(read, 0);
-    const QAccessibleInterface* status =
-        QAccessible::queryAccessibleInterface(Part<QLabel>("statusText"));
-    EXPECT_EQ(status->text(QAccessible::Description), QStringLiteral("Wiersz stanu"));
+}
+
+// Records what each notice says as it appears.
+class NoticeSpy : public QObject {
+public:
+    NoticeSpy() {
+        for (SpokenNotice* notice : Window()->findChildren<SpokenNotice*>()) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(notice)->role(),
+                      QAccessible::Notification);
+            notice->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            said.push_back(QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name));
+        }
+        return false;
+    }
+    std::vector<QString> said;
+};
+
+// What is only painted away from the focus is spoken as a notification that
+// appears: the wait and the find bar's outcome, said again when repeated.
+// The find bar is a group named for what it does.
+TEST_F(Accessibility, WaitAndFindOutcomeAreSpoken) {
+    NoticeSpy spy;
+    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
+    Area().SetAllLines({"   Tekst nr 00001", "ala ma kota", ""});
+    ToolButton("repairLayoutButton")->click();
+    Area().SetSelStart(0);
+    Window()->openFindBar();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(FindBarPart());
+    EXPECT_EQ(bar->role(), QAccessible::Grouping);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Znajdź"));
+    Type(QApplication::focusWidget(), QStringLiteral("kot"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    Type(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+
+    EXPECT_EQ(spy.said, (std::vector<QString>{
+                            QStringLiteral("Proszę czekać…"), QStringLiteral("Od początku tekstu"),
+                            QStringLiteral("Nie znaleziono"), QStringLiteral("Nie znaleziono")}));
 }
 
 // "Nowy tekst", "Nowy zestaw" and "O programie" are dialogs to a screen

@@ -283,7 +283,10 @@ TEST_F(FindAndPages, LongWorkShowsTheWaitCursorAndSaysSoFirst) {
         EXPECT_NE(std::find(texts.painted.begin(), texts.painted.end(), waiting),
                   texts.painted.end())
             << row.action;
-        EXPECT_EQ(StatusText(), before) << row.action;
+        // An open names the new text at once; the rest leave the line as it was.
+        EXPECT_EQ(StatusText(),
+                  row.action == std::string("open") ? Document().StatusLine() : before)
+            << row.action;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row.action;
         for (const FakeDialogs::Shown& shown : dialogs.shown) {
             EXPECT_NE(shown.kind, QStringLiteral("error")) << shown.text.toStdString();

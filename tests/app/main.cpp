@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     QTemporaryDir state;
     const QByteArray given = qgetenv("PALVERO_CHILD_STATE_HOME");
     qputenv("XDG_STATE_HOME", given.isEmpty() ? QFile::encodeName(state.path()) : given);
+    // And their settings to another, never the user's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     Application application(argc, argv);
     ConfigureApplication();
     ::testing::InitGoogleTest(&argc, argv);

@@ -35,6 +35,27 @@ TEST_F(MainWindowTest, SizedFromTheScreenHeight) {
     EXPECT_EQ(Window()->statusBar()->height(), 19);
 }
 
+// Made smaller, taller or wider, the window keeps the page area, the
+// editing area with its scroll bar and the guide lines in its client area,
+// with no grey band below or beside them.
+TEST_F(MainWindowTest, PageAreaFollowsTheWindowSize) {
+    const QSize sizes[] = {{593, 400}, {593, 300}, {900, 900}, {700, 500}};
+    for (const QSize& size : sizes) {
+        Window()->resize(size);
+        QApplication::processEvents();
+        const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        const int client = Window()->height() - Window()->menuBar()->height();
+        EXPECT_EQ(TextEdit()->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("rightEdge")->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("leftEdge")->height(), client - 135) << what;
+        EXPECT_EQ(Part<QFrame>("pageArea")->geometry().bottom() + 1,
+                  client - Window()->statusBar()->height())
+            << what;
+        EXPECT_EQ(Part<QFrame>("pageArea")->width(), std::max(593, Window()->width())) << what;
+        EXPECT_EQ(TextEdit()->geometry().right(), Part<QFrame>("pageArea")->width() - 17) << what;
+    }
+}
+
 TEST_F(MainWindowTest, ToolButtonsAtTheirPlacesWithHints) {
     const struct {
         QToolButton* button;
@@ -69,13 +90,14 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
     EXPECT_EQ(titles, (QStringList{"&Plik", "&Edycja", "P&omoc"}));
     QStringList items;
     for (QAction* action : Part<QMenu>("fileMenu")->actions()) items << action->text();
-    EXPECT_EQ(items, (QStringList{"&Nowy", "&Otwórz", "&Zapisz", "&Wyjdź"}));
+    EXPECT_EQ(items, (QStringList{"&Nowy", "&Otwórz", "O&statnio otwierane", "&Zapisz", "&Wyjdź"}));
     EXPECT_EQ(MenuAction("newTextAction")->text(), QStringLiteral("&Tekst"));
     EXPECT_EQ(MenuAction("newSetAction")->text(), QStringLiteral("&Zestaw"));
     EXPECT_EQ(MenuAction("aboutAction")->text(), QStringLiteral("&O programie..."));
     EXPECT_EQ(MenuAction("openTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(MenuAction("saveTextAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    // "Edycja": finding and going to a page; the keys of the pages have no item.
+    // "Edycja": finding, going to a page, repairing and clearing; the keys of
+    // the pages have no item.
     const struct {
         const char* action;
         const char* text;  // empty: no menu item
@@ -85,6 +107,8 @@ TEST_F(MainWindowTest, MenuWithAccessKeysAndShortcuts) {
         {"findNextAction", "Znajdź &następny", QKeySequence(Qt::Key_F3)},
         {"findPreviousAction", "Znajdź &poprzedni", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"goToPageAction", "Przejdź do &strony…", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"repairLayoutAction", "Napraw &formatowanie", QKeySequence()},
+        {"clearTextAction", "&Kasuj tekst", QKeySequence()},
         {"nextPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         {"previousPageAction", "", QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
     };

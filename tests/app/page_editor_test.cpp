@@ -245,11 +245,15 @@ TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithItsWrap) {
     const Lines after = {"t", "aaaa bbbb cccc dddd", "eex", ""};
     ExpectTextAndCaret(after, {2, 3});
 
-    Undo();
-    ExpectTextAndCaret(before, {1, 22});
-    Redo();
-    EXPECT_EQ(Area().Mirror().AllLines(), after);
-    ExpectMirrorInStep();
+    // Both redo keys: Ctrl+Shift+Z and Ctrl+Y.
+    for (const QKeyCombination redo :
+         {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Y}) {
+        Undo();
+        ExpectTextAndCaret(before, {1, 22});
+        QTest::keyClick(TextEdit(), redo.key(), redo.keyboardModifiers());
+        EXPECT_EQ(Area().Mirror().AllLines(), after);
+        ExpectMirrorInStep();
+    }
 }
 
 TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithTheRepairItRan) {

@@ -5,7 +5,8 @@ from the command line; Ctrl+G goes to a page (status line, caption, caret)
 and refuses a page out of range with a message naming the range; Ctrl+F
 finds a pair of words broken over a line end, F3 and Shift+F3 go on and
 wrap with the bar saying so, a word that is not there gives "Nie
-znaleziono", Esc goes back to the text with the match selected;
+znaleziono", each outcome spoken as a notification from the bar, a group
+named "Znajdź"; Esc goes back to the text with the match selected;
 Ctrl+Page Down and Up go from page to page.
 
     find_and_pages_test.py PROGRAM"""
@@ -18,7 +19,7 @@ import screen_reader  # noqa: E402
 import x_session  # noqa: E402
 from x_session import check_equal  # noqa: E402
 
-NAME_CHANGE = "object:property-change:accessible-name"
+SHOWING = "object:state-changed:showing"
 
 
 def text_lines():
@@ -103,7 +104,14 @@ def find_words(p, lines, path):
     s.key("ctrl+Home")
     s.key("ctrl+f")
     p.reader.wait_focused("the find field", "text", "Znajdź:")
-    log = reader.listen(NAME_CHANGE)
+    # The bar is a named group, which a screen reader names as the focus
+    # comes into it.
+    bar = reader.main_window().find(role="panel", name="Znajdź")
+    if bar is None or bar.find(role="text", name="Znajdź:") is None:
+        raise AssertionError("the find field is in no group named Znajdź:\n"
+                             + reader.main_window().dump())
+    # An outcome is spoken as a notification that appears, each time.
+    log = reader.listen(SHOWING)
     # Capitals find small letters, a space finds the line end.
     s.type("MA KOTA")
     reader.wait_read("the first match", selection, match(first))
@@ -117,12 +125,14 @@ def find_words(p, lines, path):
         s.key(key)
         reader.wait_read("the match after " + key, selection, match(start))
         reader.wait_read("the outcome after " + key, p.outcome, outcome)
-    log.wait_for("the wrap announced",
-                 lambda e: e.source_role == "label" and e.source_name == "Od końca tekstu")
+    for outcome in ("Od początku tekstu", "Od końca tekstu"):
+        log.wait_for(outcome + " spoken", lambda e: e.source_role == "notification"
+                     and e.detail1 == 1 and e.source_name == outcome)
+    log.clear()
     s.type("x")
     reader.wait_read("the outcome of a word not there", p.outcome, "Nie znaleziono")
-    log.wait_for("Nie znaleziono announced",
-                 lambda e: e.source_role == "label" and e.source_name == "Nie znaleziono")
+    log.wait_for("Nie znaleziono spoken", lambda e: e.source_role == "notification"
+                 and e.detail1 == 1 and e.source_name == "Nie znaleziono")
     check_equal("the match kept", selection(), match(second))
     reader.wait_read("the status line at the match", reader.status_line,
                      "Strona 2/4, kolumna: 4 (%s)" % path)

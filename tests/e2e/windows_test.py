@@ -11,7 +11,14 @@ program:
 - the secondary windows are dialogs; shown from hidden they start at their
   first field with the entry selected, shown while open they keep their
   focus; Esc leaves them open, Enter presses only the About box's button;
-  after "OK" the operator types on in the editing area.
+  after "OK" the operator types on in the editing area;
+- the status line names the open text as soon as it is opened (by the
+  dialog, from the command line) or started, a long path shortened in its
+  middle and whole in its description; "Proszę czekać…" is spoken;
+- a file in UTF-8 is asked about, and converted or opened as it is;
+- "Napraw formatowanie" and "Kasuj tekst" from "Edycja", Ctrl+Y redoing;
+- the dialogs' folder and "Ostatnio otwierane" remembered across starts;
+- the editing area follows the window's size.
 
     windows_test.py PROGRAM"""
 
@@ -26,6 +33,7 @@ import x_session  # noqa: E402
 from x_session import check_equal  # noqa: E402
 
 NAME_CHANGE = "object:property-change:accessible-name"
+SHOWING = "object:state-changed:showing"
 
 
 class Program:
@@ -33,11 +41,13 @@ class Program:
     arguments, its own folder as the current directory, settings kept out
     of the way), with a screen reader listening."""
 
-    def __init__(self, session, program, home):
+    def __init__(self, session, program, home, args=(), config=None):
         self.s = session
         self.work = os.path.join(home, "praca")
         os.makedirs(os.path.join(self.work, "Zestawy"), exist_ok=True)
-        self.process = session.start_as_operator([program], self.work, home)
+        self.process = session.start_as_operator(
+            [program] + list(args), self.work, home,
+            extra_env={"XDG_CONFIG_HOME": config} if config else None)
         self.reader = screen_reader.ScreenReader(session, self.process)
         # The keys go where the X server has its focus, not where Qt has.
         session.wait_focus(session.wait_window("^Palvero$"))
@@ -66,7 +76,6 @@ def texts_read_and_changes_announced(p):
     p.new_text("12")
     reader.wait_read("the title line in the editing area", lambda: reader.editor_lines()[0],
                      "   Tekst nr 00012")
-    # The status line changes only on a key release in the editing area.
     s.key("ctrl+End")
     reader.wait_read("the status line of the title page", reader.status_line,
                      "Strona 0/0, kolumna: 0 (00012.txt)")
@@ -80,7 +89,8 @@ def texts_read_and_changes_announced(p):
                      "Strona 1/1, kolumna: 8 (00012.txt)")
     check_equal("the caret", reader.caret_line_column(), (10, 8))
     log.wait_for("the status line's change announced",
-                 lambda e: e.source_description == "Wiersz stanu")
+                 lambda e: e.source_role == "label"
+                 and (e.source_name or "").startswith("Strona 1/1, kolumna: 8"))
     log.wait_for("the caption's change announced",
                  lambda e: e.source_role == "label" and e.source_name == "Strona 1")
 
@@ -206,6 +216,182 @@ def secondary_windows_focus_and_keys(p):
     reader.wait_window_gone("O programie")
 
 
+def status_label(reader):
+    return reader.main_window().find(role="status bar").find(role="label")
+
+
+def status_names_the_open_text(p, home):
+    """Opened by the dialog or started anew, the text is named at once, with
+    no key or click in the editing area; a long path is shortened in its
+    middle and read whole from the description. The wait is spoken."""
+    s, reader = p.s, p.reader
+    folder = os.path.join(home, "teksty " + "bardzo " * 25 + "daleko")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "00012.txt")
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + b"Ala ma kota\r\n")
+    shown = reader.listen(SHOWING)
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog(path)
+    reader.wait_read("the opened text", reader.editor_text, "Ala ma kota\n")
+    line = reader.wait_read("the status line naming the opened file", reader.status_line,
+                            re.compile(r"^Strona 0/0, kolumna: \d+ \(/.+….+ daleko/00012\.txt\)$"))
+    if "bardzo " * 25 in line:
+        raise AssertionError("the long path is not shortened: %r" % line)
+    check_equal("the whole name", status_label(reader).description, path)
+    shown.wait_for("Proszę czekać… spoken as a notification",
+                   lambda e: e.source_role == "notification" and e.detail1 == 1
+                   and e.source_name == "Proszę czekać…")
+
+    p.new_text("34")
+    reader.wait_read("the status line naming the new text", reader.status_line,
+                     re.compile(r"\(00034\.txt\)$"))
+
+
+def status_names_a_file_given_at_start(p, path):
+    p.reader.wait_read("the status line naming the file given at start", p.reader.status_line,
+                       "Strona 0/1, kolumna: 0 (%s)" % path)
+
+
+def message_reading(reader, text):
+    """The active message box if it reads text; the box before it may be
+    closing meanwhile, its parts gone as they are read."""
+    try:
+        window = reader.active_window()
+        if window is None or window.role not in ("dialog", "alert"):
+            return None
+        box = screen_reader.MessageBox(window)
+        return box if box.text == text else None
+    except screen_reader.GLib.Error:
+        return None
+
+
+def file_in_utf8_converted(p, home):
+    """Tak converts a UTF-8 file and says how many characters became "?";
+    Nie opens its bytes as they are."""
+    s, reader = p.s, p.reader
+    path = os.path.join(home, "utf8.txt")
+    text = "Zażółć gęślą jaźń, Ωμέγα"
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + text.encode("utf-8") + b"\r\n")
+    # Nie: each byte one Windows-1250 character, as any other file is read.
+    for answer, expected in (("Tak", "Zażółć gęślą jaźń, ?????\n"),
+                             ("Nie", text.encode("utf-8").decode("cp1250") + "\n")):
+        s.key("ctrl+o")
+        reader.paste_into_file_dialog(path)
+        box = reader.wait_message_box()
+        check_equal("the question", (box.text, box.buttons), (
+            "Plik jest zapisany w kodowaniu UTF-8. Przekształcić go do Windows-1250?",
+            ["Tak", "Nie"]))
+        box.press(answer)
+        if answer == "Tak":
+            counted = "Zamieniono na \"?\" znaki, których nie ma w kodowaniu Windows-1250: 5."
+            try:
+                reader.wait_for("the count of characters replaced",
+                                lambda: message_reading(reader, counted))
+            except x_session.Timeout:
+                raise AssertionError("no message %r; the windows: %r" % (counted, reader.windows()))
+            s.key("Return")
+        reader.wait_active_window("Palvero")
+        reader.wait_read("the text after " + answer, reader.editor_text, expected)
+
+
+def edit_menu_and_redo_keys(p, home):
+    """"Napraw formatowanie" and "Kasuj tekst" from "Edycja" by their access
+    keys; Ctrl+Y redoes as Ctrl+Shift+Z does."""
+    s, reader = p.s, p.reader
+    path = os.path.join(home, "bez-separatorow.txt")
+    lines = ["wiersz %d" % i for i in range(10)]
+    with open(path, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER + "".join(l + "\r\n" for l in lines).encode())
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog(path)
+    reader.wait_read("the opened text", reader.editor_text, "\n".join(lines + [""]))
+    s.key("alt+e", "f")
+    repaired = "\n".join(lines[:8] + ["-" * 20] + lines[8:])
+    first_lines = lambda: "\n".join(reader.editor_lines()[:11])
+    reader.wait_read("the repaired text", first_lines, repaired)
+    cleared = lines[0] + "\n"
+    s.key("alt+e", "k")
+    reader.wait_read("the cleared text", reader.editor_text, cleared)
+    for redo in ("ctrl+y", "ctrl+shift+z"):
+        s.key("ctrl+z")
+        reader.wait_read("the text back after Ctrl+Z", first_lines, repaired)
+        s.key(redo)
+        reader.wait_read("cleared again by " + redo, reader.editor_text, cleared)
+
+
+def remembers_across_starts(s, program, home):
+    """The dialogs start in the folder last used, at the next start too;
+    "Ostatnio otwierane" lists the texts, and one gone since is said and
+    taken off the list."""
+    folder = os.path.join(home, "teksty zapamiętane")
+    os.makedirs(folder, exist_ok=True)
+    paths = []
+    for name in ("stary.txt", "nowy.txt"):
+        paths.append(os.path.join(folder, name))
+        with open(paths[-1], "wb") as f:
+            f.write(x_session.TITLE_PAGE_HEADER + name.encode() + b"\r\n")
+    # Settings of its own, apart from the other cases'.
+    config = os.path.join(home, "config-remembered")
+    p = Program(s, program, home, config=config)
+    for path in paths:
+        s.key("ctrl+o")
+        p.reader.paste_into_file_dialog(path)
+        p.reader.wait_read("the opened text", p.reader.editor_text,
+                           os.path.basename(path) + "\n")
+    p.end()
+
+    p = Program(s, program, home, config=config)
+    reader = p.reader
+    # A bare name is taken from the folder the dialog starts in.
+    s.key("ctrl+o")
+    reader.paste_into_file_dialog("stary.txt")
+    reader.wait_read("the text opened by its bare name", reader.editor_text, "stary.txt\n")
+    def items():
+        return "\n".join(n.name for n in reader.main_window().find_all(
+            role="menu item", name=re.compile(r"^\d ")))
+    reader.wait_read("the recent texts", items, "1 %s\n2 %s" % tuple(paths))
+    os.remove(paths[1])
+    s.key("alt+p", "s", "2")
+    box = reader.wait_message_box()
+    check_equal("the file gone", box.text,
+                "Plik %s nie istnieje. Usunięto go z listy ostatnio otwieranych." % paths[1])
+    s.key("Return")
+    reader.wait_active_window("Palvero")
+    check_equal("the recent texts after", items(), "1 " + paths[0])
+    check_equal("the text kept", reader.editor_text(), "stary.txt\n")
+    p.end()
+
+
+def extents(node):
+    """Where the node lies on the screen: x, y, width, height."""
+    box = screen_reader.Atspi.Component.get_extents(node.accessible,
+                                                   screen_reader.Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def window_follows_its_size(p):
+    """Made smaller or larger by the window manager, the window keeps the
+    editing area, its scroll bar included, whole above the status line,
+    and reaching the right edge when wider."""
+    s, reader = p.s, p.reader
+    window = s.wait_window("^Palvero$")
+    for width, height in ((593, 420), (900, 760)):
+        s.run(["xdotool", "windowsize", "--sync", str(window), str(width), str(height)])
+
+        def placed():
+            frame = extents(reader.main_window())
+            if frame[2:] != (width, height):
+                return None
+            area = extents(reader.editing_area())
+            bar = extents(reader.main_window().find(role="status bar"))
+            return (bar[1] - (area[1] + area[3]), frame[0] + frame[2] - (area[0] + area[2]))
+        # 20 pixels of white page below the text, 16 beside it, as designed.
+        check_equal("the editing area in a window of %dx%d" % (width, height),
+                    reader.wait_for("the window at its new size", placed), (20, 16))
+
+
 def in_a_fresh_run(case, with_home=False):
     """The case with a program of its own, ended from outside afterwards."""
     @functools.wraps(case)
@@ -216,12 +402,27 @@ def in_a_fresh_run(case, with_home=False):
     return run_case
 
 
+def status_names_a_file_named_at_start(s, program, home):
+    given = os.path.join(home, "00077.txt")
+    with open(given, "wb") as f:
+        f.write(x_session.TITLE_PAGE_HEADER)
+    started = Program(s, program, home, [given])
+    status_names_a_file_given_at_start(started, given)
+    started.end()
+
+
 def run(program):
     x_session.run_cases(program, "windows", (
         in_a_fresh_run(texts_read_and_changes_announced),
         in_a_fresh_run(open_passes_a_missing_name_on, with_home=True),
         in_a_fresh_run(save_offers_exactly_the_name, with_home=True),
         in_a_fresh_run(secondary_windows_focus_and_keys),
+        in_a_fresh_run(status_names_the_open_text, with_home=True),
+        in_a_fresh_run(file_in_utf8_converted, with_home=True),
+        in_a_fresh_run(edit_menu_and_redo_keys, with_home=True),
+        in_a_fresh_run(window_follows_its_size),
+        remembers_across_starts,
+        status_names_a_file_named_at_start,
     ), folders=())
 
 
