@@ -9,11 +9,22 @@
 
 namespace palvero {
 
+// While its program runs, a copy is held by an open file description lock
+// (a whole-file write lock, which NFS carries too): another program, in
+// another PID namespace or on another machine, cannot take it and so never
+// offers the copy as abandoned. The lock goes with the program.
+bool HoldCopyLock(int fd);
+// Whether a running program holds the copy open on `fd` (any descriptor of
+// it, read-only will do).
+bool CopyIsHeld(int fd);
+
 // A recovery copy's file in its folder, readable by its owner alone whatever
 // the umask. A whole new copy goes to a temporary file beside it, synced and
 // renamed over it, so that a crash leaves the old copy or the new one; an
 // append is written behind the last good byte, so that an append that failed
-// halfway is overwritten by the next one.
+// halfway is overwritten by the next one. A copy removed under the program
+// (by hand, or by another program that took it for abandoned) is written
+// again, whole, on the next write or Keep().
 class RecoveryFile : public RecoverySink {
 public:
     RecoveryFile(std::string folder, const std::string& name);
@@ -26,9 +37,15 @@ public:
     bool Replace(const std::vector<std::string>& chunks) override;
     bool Append(const std::vector<std::string>& chunks) override;
     bool Remove() override;
+    bool Keep() override;
 
 private:
     void Close();
+    // Whether the copy's file has no name any more.
+    bool Removed() const;
+    // Writes the journal so far, read back from the open file, and `chunks`
+    // as a whole new copy.
+    bool Rewrite(const std::vector<std::string>& chunks);
     // Makes a rename or removal in the folder durable.
     bool SyncFolder() const;
 

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "error.h"
+#include "recovery/recovery_file.h"
 
 namespace palvero {
 namespace {
@@ -56,24 +57,29 @@ struct FileCloser {
     }
 };
 
-// The whole file, when it is a regular file of this user's.
-bool ReadCopy(const std::string& path, std::string& bytes, struct stat& st) {
-    const FileCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+enum class CopyRead { Read, Held, Unreadable };
+
+// The whole file, when it is a regular file of this user's that no running
+// program holds (or `evenHeld`).
+CopyRead ReadCopy(const std::string& path, std::string& bytes, struct stat& st,
+                  bool evenHeld = false) {
+    const FileCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::geteuid()) {
-        return false;
+        return CopyRead::Unreadable;
     }
+    if (!evenHeld && CopyIsHeld(file.fd)) return CopyRead::Held;
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
+        if (got < 0) return CopyRead::Unreadable;
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
-    return true;
+    return CopyRead::Read;
 }
 
 void CheckPrivate(const std::string& path) {
@@ -133,7 +139,9 @@ RecoveryCopies ListAbandonedCopies(const std::string& folder) {
         const std::string path = folder + "/" + std::string(file);
         std::string bytes;
         struct stat st {};
-        if (!ReadCopy(path, bytes, st)) {
+        const CopyRead read = ReadCopy(path, bytes, st);
+        if (read == CopyRead::Held) continue;
+        if (read == CopyRead::Unreadable) {
             result.unreadable.push_back(path);
             continue;
         }
@@ -144,6 +152,7 @@ RecoveryCopies ListAbandonedCopies(const std::string& folder) {
             result.unreadable.push_back(path);
             continue;
         }
+        // A second sign, for a file system that does not keep locks.
         if (IsRunning(summary.owner)) continue;
         const auto written = std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -160,7 +169,9 @@ RecoveryCopies ListAbandonedCopies(const std::string& folder) {
 RecoveredText ReadRecoveryCopy(const std::string& path) {
     std::string bytes;
     struct stat st {};
-    if (!ReadCopy(path, bytes, st)) throw Error("Cannot read the recovery copy " + path);
+    if (ReadCopy(path, bytes, st, /*evenHeld=*/true) != CopyRead::Read) {
+        throw Error("Cannot read the recovery copy " + path);
+    }
     return ReplayJournal(bytes);
 }
 

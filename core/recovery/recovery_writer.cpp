@@ -89,7 +89,7 @@ void RecoveryWriter::Run() {
         inbox_ = {};
         retry_ = {};
         const bool remove = std::exchange(remove_, false);
-        retryNow_ = false;
+        const bool flushing = std::exchange(retryNow_, false);
         const std::uint64_t target = requested_;
         lock.unlock();
 
@@ -98,6 +98,8 @@ void RecoveryWriter::Run() {
         bool written = true;
         if (!batch.empty()) {
             written = batch.fresh ? sink_->Replace(batch.chunks) : sink_->Append(batch.chunks);
+        } else if (flushing && !remove) {
+            written = sink_->Keep();
         }
 
         lock.lock();

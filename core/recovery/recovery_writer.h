@@ -25,6 +25,9 @@ public:
     virtual bool Append(const std::vector<std::string>& chunks) = 0;
     // Removes the copy; true when it is gone.
     virtual bool Remove() = 0;
+    // Makes sure the copy written so far is still there, when asked to make
+    // everything durable with nothing new to write; true when it is.
+    virtual bool Keep() { return true; }
 };
 
 // Writes a recovery journal on a thread of its own, so that the user

@@ -281,6 +281,27 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
     EXPECT_EQ(palvero::ListAbandonedCopies(folder).copies.size(), 2u);
 }
 
+// A copy is offered only once no program holds its lock, whatever its
+// owner record says: the owner may be in a PID namespace this process
+// cannot see. Its temporary file while it is replaced is held too.
+TEST_F(RecoveryFolder, HeldCopyIsNotListed) {
+    const ScopedEnv env("XDG_STATE_HOME", root);
+    const std::string folder = palvero::OpenRecoveryFolder();
+    palvero::RecoveryOwner unseen = palvero::ThisProcess();
+    ++unseen.startTime;
+    {
+        palvero::RecoveryFile file(folder, palvero::NewRecoveryCopyName(unseen));
+        palvero::RecoveryJournal journal(unseen);
+        palvero::MemoryEditingArea area;
+        area.SetObserver(&journal);
+        area.Add("trzymany");
+        ASSERT_TRUE(file.Replace(journal.TakePending().chunks));
+        EXPECT_TRUE(palvero::ListAbandonedCopies(folder).copies.empty());
+        EXPECT_TRUE(palvero::ListAbandonedCopies(folder).unreadable.empty());
+    }
+    EXPECT_EQ(palvero::ListAbandonedCopies(folder).copies.size(), 1u);
+}
+
 // Saving, "Nie" and a normal end remove the copy.
 TEST_F(RecoveryFolder, DiscardRemovesTheCopy) {
     const ScopedEnv env("XDG_STATE_HOME", root);
