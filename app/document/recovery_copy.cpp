@@ -22,19 +22,19 @@ void FlushAtExit() {
         QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return;
     }
-    live->Flush();
+    live->FlushBounded();
 }
 
 }  // namespace
 
-RecoveryCopy::RecoveryCopy(const std::string& folder, QObject* parent)
-    : RecoveryCopy(folder, palvero::ThisProcess(), parent) {}
+RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, QObject* parent)
+    : RecoveryCopy(std::move(folder), palvero::ThisProcess(), parent) {}
 
-RecoveryCopy::RecoveryCopy(const std::string& folder, const palvero::RecoveryOwner& owner,
+RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
                            QObject* parent)
     : QObject(parent), journal_(owner) {
-    writer_ = std::make_unique<palvero::RecoveryWriter>(
-        std::make_unique<palvero::RecoveryFile>(folder, palvero::NewRecoveryCopyName(owner)));
+    writer_ = std::make_unique<palvero::RecoveryWriter>(std::make_unique<palvero::RecoveryFile>(
+        std::move(folder.fd), folder.path, palvero::NewRecoveryCopyName(owner)));
     handOver_.setSingleShot(true);
     handOver_.setInterval(kHandOverMs);
     connect(&handOver_, &QTimer::timeout, this, &RecoveryCopy::HandOverNow);
@@ -45,7 +45,9 @@ RecoveryCopy::RecoveryCopy(const std::string& folder, const palvero::RecoveryOwn
 
 RecoveryCopy::~RecoveryCopy() {
     if (live == this) live = nullptr;
-    Flush();
+    // A writer that does not come back is left to the end of the process
+    // rather than waited for.
+    if (!FlushBounded() && !writer_->Done()) static_cast<void>(writer_.release());
 }
 
 void RecoveryCopy::SetName(std::string_view name) {
@@ -76,4 +78,9 @@ void RecoveryCopy::HandOverNow() {
 bool RecoveryCopy::Flush() {
     HandOverNow();
     return writer_->Flush();
+}
+
+bool RecoveryCopy::FlushBounded() {
+    HandOverNow();
+    return writer_->Flush(std::chrono::milliseconds(kLongestWaitMs)).value_or(false);
 }

@@ -10,6 +10,7 @@
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_owner.h"
 #include "recovery/recovery_writer.h"
+#include "recovery/trusted_folder.h"
 #include "text/line_change_observer.h"
 
 // The recovery copy of this program's text: the edits of unsaved work as a
@@ -21,9 +22,10 @@
 class RecoveryCopy : public QObject, public palvero::LineChangeObserver {
     Q_OBJECT
 public:
-    // The copy of this process in `folder`; nothing is written before the
-    // first change. Throws palvero::Error when this process cannot be named.
-    explicit RecoveryCopy(const std::string& folder, QObject* parent = nullptr);
+    // The copy of this process in the checked `folder`; nothing is written
+    // before the first change. Throws palvero::Error when this process
+    // cannot be named.
+    explicit RecoveryCopy(palvero::TrustedFolder folder, QObject* parent = nullptr);
     // Writes what is pending: a copy not discarded by then is kept.
     ~RecoveryCopy() override;
 
@@ -43,6 +45,10 @@ public:
     void HandOverNow();
     // Hands over and waits until it is on the disk; true when it all is.
     bool Flush();
+    // The same, waiting no longer than kLongestWaitMs: a writer stuck in a
+    // file system that does not answer must not keep the program from
+    // ending. False when the wait ran out.
+    bool FlushBounded();
     // Without blocking: nothing while the writer is still busy with what was
     // handed over, otherwise whether it all reached the disk.
     std::optional<bool> WriterDone() const { return writer_->Done(); }
@@ -52,9 +58,11 @@ public:
     // The longest an edit waits before it is handed to the writer, which
     // leaves the write and its sync time to reach the disk within 2 seconds.
     static constexpr int kHandOverMs = 1000;
+    static constexpr int kLongestWaitMs = 5000;
 
 private:
-    RecoveryCopy(const std::string& folder, const palvero::RecoveryOwner& owner, QObject* parent);
+    RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
+                 QObject* parent);
 
     palvero::RecoveryJournal journal_;
     std::unique_ptr<palvero::RecoveryWriter> writer_;

@@ -36,8 +36,10 @@ QString UnreadableText(const QStringList& paths) {
 void PageDocument::StartRecoveryCopy() {
     // Without a usable folder the program works as it did before copies;
     // the start says so (OfferRecoveredText).
+    palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+    if (!folder.ok()) return;
     try {
-        recovery_ = std::make_unique<RecoveryCopy>(palvero::OpenRecoveryFolder());
+        recovery_ = std::make_unique<RecoveryCopy>(std::move(folder));
     } catch (const palvero::Error&) {
         return;
     }
@@ -66,7 +68,7 @@ void PageDocument::DiscardRecoveryCopy() {
 }
 
 bool PageDocument::KeepRecoveryCopy() {
-    return !recovery_ || recovery_->Flush();
+    return !recovery_ || recovery_->FlushBounded();
 }
 
 bool PageDocument::RestoreText(const std::string& path) {
@@ -97,22 +99,15 @@ bool PageDocument::RestoreText(const std::string& path) {
 }
 
 bool PageDocument::OfferRecoveredText() {
-    std::string folder;
-    try {
-        folder = palvero::OpenRecoveryFolder();
-    } catch (const palvero::Error&) {
-        QString shown;
-        try {
-            shown = ShownName(palvero::RecoveryFolderPath());
-        } catch (const palvero::Error&) {
-        }
+    const palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+    if (!folder.ok()) {
         Dialogs().ShowError(
             window_,
             QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w folderze:\n%1")
-                .arg(shown));
+                .arg(ShownName(folder.path)));
         return false;
     }
-    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder);
+    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder.path);
     if (!found.unreadable.empty()) {
         QStringList paths;
         for (const std::string& path : found.unreadable) paths << ShownName(path);

@@ -67,10 +67,16 @@ bool CopyIsHeld(int fd) {
     return lock.l_type != F_UNLCK;
 }
 
-RecoveryFile::RecoveryFile(std::string folder, const std::string& name)
+RecoveryFile::RecoveryFile(UniqueFd folder, const std::string& folderPath, const std::string& name)
     : folder_(std::move(folder)),
-      path_(folder_ + "/" + name),
-      temporary_(folder_ + "/." + name + ".tmp") {}
+      name_(name),
+      temporary_("." + name + ".tmp"),
+      path_(folderPath + "/" + name) {}
+
+RecoveryFile::RecoveryFile(const std::string& folder, const std::string& name)
+    : RecoveryFile(UniqueFd(::open(folder.c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
+                   folder, name) {}
 
 RecoveryFile::~RecoveryFile() {
     Close();
@@ -82,20 +88,30 @@ void RecoveryFile::Close() {
     end_ = 0;
 }
 
-bool RecoveryFile::Replace(const std::vector<std::string>& chunks) {
-    const int fd =
-        ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+int RecoveryFile::CreateTemporary() const {
     // Readable too, so that a copy removed under it can be written again.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::openat(folder_.Get(), temporary_.c_str(), kFlags, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Left by an attempt that failed, or put there: whatever it is (a file,
+    // a link, a FIFO), it goes, and the file made in its place is new.
+    if (::unlinkat(folder_.Get(), temporary_.c_str(), 0) != 0) return -1;
+    return ::openat(folder_.Get(), temporary_.c_str(), kFlags, 0600);
+}
+
+bool RecoveryFile::Replace(const std::vector<std::string>& chunks) {
+    const int fd = CreateTemporary();
+    if (fd < 0) return false;
     // Locked before it has its name: no other program ever sees the copy
     // of a running one unlocked. The umask may have taken bits from 0600,
-    // never added any; fchmod makes it 0600 exactly, as a file left from an
-    // earlier attempt may differ.
-    const bool ok = HoldCopyLock(fd) && ::fchmod(fd, 0600) == 0 && WriteAt(fd, 0, chunks) &&
-                    ::fdatasync(fd) == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0;
+    // never added any.
+    const bool ok =
+        HoldCopyLock(fd) && ::fchmod(fd, 0600) == 0 && WriteAt(fd, 0, chunks) &&
+        ::fdatasync(fd) == 0 &&
+        ::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) == 0;
     if (!ok) {
         ::close(fd);
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
         return false;
     }
     Close();
@@ -124,7 +140,7 @@ bool RecoveryFile::Keep() {
 
 bool RecoveryFile::Remove() {
     Close();
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return false;
+    if (::unlinkat(folder_.Get(), name_.c_str(), 0) != 0 && errno != ENOENT) return false;
     return SyncFolder();
 }
 
@@ -143,11 +159,7 @@ bool RecoveryFile::Rewrite(const std::vector<std::string>& chunks) {
 }
 
 bool RecoveryFile::SyncFolder() const {
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return ::fsync(folder_.Get()) == 0;
 }
 
 }  // namespace palvero

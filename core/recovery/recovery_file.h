@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/unique_fd.h"
 #include "recovery/recovery_writer.h"
 
 namespace palvero {
@@ -27,7 +28,13 @@ bool CopyIsHeld(int fd);
 // again, whole, on the next write or Keep().
 class RecoveryFile : public RecoverySink {
 public:
-    RecoveryFile(std::string folder, const std::string& name);
+    // The copy `name` in the folder open on `folder` (a checked one): every
+    // name is looked up in it, never by a path that could lead elsewhere.
+    // Files are opened without following links or waiting (a FIFO put in
+    // the copy's place blocks nothing); a temporary file is always new.
+    RecoveryFile(UniqueFd folder, const std::string& folderPath, const std::string& name);
+    // The same for the folder at `folder` as it is now.
+    RecoveryFile(const std::string& folder, const std::string& name);
     ~RecoveryFile() override;
     RecoveryFile(const RecoveryFile&) = delete;
     RecoveryFile& operator=(const RecoveryFile&) = delete;
@@ -41,6 +48,7 @@ public:
 
 private:
     void Close();
+    int CreateTemporary() const;
     // Whether the copy's file has no name any more.
     bool Removed() const;
     // Writes the journal so far, read back from the open file, and `chunks`
@@ -49,9 +57,10 @@ private:
     // Makes a rename or removal in the folder durable.
     bool SyncFolder() const;
 
-    std::string folder_;
-    std::string path_;
+    UniqueFd folder_;
+    std::string name_;
     std::string temporary_;
+    std::string path_;
     int fd_ = -1;
     off_t end_ = 0;
 };

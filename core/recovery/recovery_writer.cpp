@@ -64,6 +64,15 @@ bool RecoveryWriter::Flush() {
     return !failed_;
 }
 
+std::optional<bool> RecoveryWriter::Flush(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = ++requested_;
+    retryNow_ = true;
+    wake_.notify_one();
+    if (!done_.wait_for(lock, bound, [&] { return completed_ >= target; })) return std::nullopt;
+    return !failed_;
+}
+
 std::optional<bool> RecoveryWriter::Done() const {
     const std::lock_guard lock(mutex_);
     if (completed_ < requested_ || HasWork()) return std::nullopt;

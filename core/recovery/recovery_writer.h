@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     // Blocks until everything handed over (or discarded) so far is done;
     // true when it all reached the disk.
     bool Flush();
+    // The same, waiting no longer than `bound`: nothing when it ran out.
+    std::optional<bool> Flush(std::chrono::milliseconds bound);
     // Without blocking: nothing while handed-over work is still being done,
     // otherwise whether it all reached the disk. For a caller that must not
     // sleep while it waits.

@@ -82,7 +82,7 @@ protected:
     QString AbandonedCopy(const std::string& name, const Lines& lines, int ageSeconds) {
         palvero::RecoveryOwner owner = palvero::ThisProcess();
         owner.startTime += 1;
-        auto sink = std::make_unique<palvero::RecoveryFile>(palvero::OpenRecoveryFolder(),
+        auto sink = std::make_unique<palvero::RecoveryFile>(palvero::OpenRecoveryFolder().path,
                                                             palvero::NewRecoveryCopyName(owner));
         const QString path = QFile::decodeName(QByteArray::fromStdString(sink->Path()));
         palvero::RecoveryWriter writer(std::move(sink));
