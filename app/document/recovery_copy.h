@@ -13,33 +13,32 @@
 #include "recovery/trusted_folder.h"
 #include "text/line_change_observer.h"
 
+class PageDocument;
+
 // The recovery copy of this program's text: the edits of unsaved work as a
 // journal in the recovery folder, a second or so behind the operator, so
 // that a program that is killed or loses its screen leaves its text behind.
 // The journal only copies the lines an edit touched; the file is written by
 // a thread of its own. Whatever ends the program, a copy that was not
 // discarded stays for the next start to offer.
+//
+// It stands beside its document and follows it, as an observer of its
+// editing area and of its signals: a new name is recorded, and a text
+// opened, saved or given up ends the copy (the next change starts anew).
 class RecoveryCopy : public QObject, public palvero::LineChangeObserver {
     Q_OBJECT
 public:
-    // The copy of this process in the checked `folder`; nothing is written
-    // before the first change. Throws palvero::Error when this process
-    // cannot be named.
-    explicit RecoveryCopy(palvero::TrustedFolder folder, QObject* parent = nullptr);
+    // The copy of this process, `owner`, in the checked `folder`, following
+    // `document`; nothing is written before the first change.
+    RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
+                 PageDocument& document);
     // Writes what is pending: a copy not discarded by then is kept.
     ~RecoveryCopy() override;
-
-    // The text's name as the copy records it.
-    void SetName(std::string_view name);
-    // Only an open text has work to keep: a change to an area with no text
-    // open starts no copy.
-    void SetTextOpen(bool open) { textOpen_ = open; }
 
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                       int inserted) override;
 
-    // The text was saved, opened or given up: the copy goes and the next
-    // change starts a new one. Returns at once.
+    // The copy goes and the next change starts a new one. Returns at once.
     void Discard();
     // Hands what is pending to the writer now, as the timer would.
     void HandOverNow();
@@ -61,12 +60,18 @@ public:
     static constexpr int kLongestWaitMs = 5000;
 
 private:
-    RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
-                 QObject* parent);
+    // The document's name as the copy records it, and whether there is a
+    // text to keep at all.
+    void NoteName();
+    // The text was opened, saved or given up.
+    void StartAnew();
 
+    PageDocument& document_;
     palvero::RecoveryJournal journal_;
     std::unique_ptr<palvero::RecoveryWriter> writer_;
     // Runs only while edits wait: an idle program wakes for nothing.
     QTimer handOver_;
+    // Only an open text has work to keep: a change to an area with no text
+    // open starts no copy.
     bool textOpen_ = false;
 };

@@ -65,7 +65,6 @@ bool PageDocument::SaveText() {
     }
     knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
-    DiscardRecoveryCopy();
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     emit textSaved(chosen);
     return true;
@@ -118,7 +117,6 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     openedFile_ = path;
     knownFiles_[path] = file.identity;
     RecordSavedText();
-    DiscardRecoveryCopy();
     emit textOpened();
     return true;
 }

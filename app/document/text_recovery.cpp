@@ -1,11 +1,10 @@
-// The recovery copy seen from the document: what it follows, when it goes,
-// and the texts that programs which ended left behind, offered at start.
+// The texts that programs which ended left behind, offered at start, and
+// the copy of this program's own text, which follows the document.
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 
 #include "dialogs.h"
-#include "error.h"
 #include "page_document.h"
 #include "pages/page_layout.h"
 #include "recovery/recovery_folder.h"
@@ -18,7 +17,7 @@ QString ShownName(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-QString OfferText(const palvero::RecoveryCopy& copy) {
+QString OfferText(const palvero::AbandonedCopy& copy) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(copy.written.time_since_epoch());
     const QDateTime written = QDateTime::fromSecsSinceEpoch(seconds.count());
@@ -34,37 +33,13 @@ QString UnreadableText(const QStringList& paths) {
 }  // namespace
 
 void PageDocument::StartRecoveryCopy() {
-    // Without a usable folder the program works as it did before copies;
-    // the start says so (OfferRecoveredText).
+    // Without a usable folder, or where this process cannot be named, the
+    // program works as it did before copies; the start says so
+    // (OfferRecoveredText).
     palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
-    if (!folder.ok()) return;
-    try {
-        recovery_ = std::make_unique<RecoveryCopy>(std::move(folder));
-    } catch (const palvero::Error&) {
-        return;
-    }
-    area_->SetObserver(recovery_.get());
-    NoteRecoveryName();
-}
-
-std::string PageDocument::RecoveryName() const {
-    // A new text's name never comes from an opened file; an opened file's
-    // bytes need not be valid UTF-8.
-    if (!openedFile_.empty() && ShownName(openedFile_) == currentFileName_) return openedFile_;
-    return QFile::encodeName(currentFileName_).toStdString();
-}
-
-void PageDocument::NoteRecoveryName() {
-    if (!recovery_) return;
-    recovery_->SetTextOpen(IsTextOpen());
-    recovery_->SetName(RecoveryName());
-}
-
-void PageDocument::DiscardRecoveryCopy() {
-    if (!recovery_) return;
-    if (recovery_->Exists()) recovery_->Discard();
-    area_->SetObserver(recovery_.get());
-    NoteRecoveryName();
+    const std::optional<palvero::RecoveryOwner> owner = palvero::ThisProcess();
+    if (!folder.ok() || !owner) return;
+    recovery_ = std::make_unique<RecoveryCopy>(std::move(folder), *owner, *this);
 }
 
 bool PageDocument::KeepRecoveryCopy() {
@@ -72,10 +47,8 @@ bool PageDocument::KeepRecoveryCopy() {
 }
 
 bool PageDocument::RestoreText(const std::string& path) {
-    palvero::RecoveredText text;
-    try {
-        text = palvero::ReadRecoveryCopy(path);
-    } catch (const palvero::Error&) {
+    palvero::RecoveredText text = palvero::ReadRecoveryCopy(path);
+    if (!text.ok()) {
         Dialogs().ShowError(window_, UnreadableText({ShownName(path)}));
         return false;
     }
@@ -83,7 +56,6 @@ bool PageDocument::RestoreText(const std::string& path) {
     // A name with a folder is an opened file's, which saving offers again.
     openedFile_ = text.name.find('/') != std::string::npos ? text.name : std::string();
     SetCurrentFileName(ShownName(text.name));
-    NoteRecoveryName();
     // The copy of this program starts from the whole restored text; the
     // widget's undo history starts there too.
     area_->SetAllLines(std::move(text.lines));
@@ -113,7 +85,7 @@ bool PageDocument::OfferRecoveredText() {
         for (const std::string& path : found.unreadable) paths << ShownName(path);
         Dialogs().ShowError(window_, UnreadableText(paths));
     }
-    for (const palvero::RecoveryCopy& copy : found.copies) {
+    for (const palvero::AbandonedCopy& copy : found.copies) {
         switch (Dialogs().AskYesNoCancel(window_, OfferText(copy))) {
             case YesNoCancel::Yes:
                 // One text at a time: the others wait for the next start.

@@ -13,7 +13,6 @@
 #include <memory>
 #include <random>
 
-#include "error.h"
 #include "recovery/recovery_file.h"
 
 namespace palvero {
@@ -131,10 +130,8 @@ RecoveryCopies ListAbandonedCopies(const std::string& path) {
             result.unreadable.push_back(copyPath);
             continue;
         }
-        RecoveredText summary;
-        try {
-            summary = ReadJournalSummary(bytes);
-        } catch (const Error&) {
+        RecoveredText summary = ReadJournalSummary(bytes);
+        if (!summary.ok()) {
             result.unreadable.push_back(copyPath);
             continue;
         }
@@ -147,7 +144,7 @@ RecoveryCopies ListAbandonedCopies(const std::string& path) {
         result.copies.push_back({copyPath, std::move(summary.name), written});
     }
     std::sort(result.copies.begin(), result.copies.end(),
-              [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.written > b.written; });
+              [](const AbandonedCopy& a, const AbandonedCopy& b) { return a.written > b.written; });
     std::sort(result.unreadable.begin(), result.unreadable.end());
     return result;
 }
@@ -159,7 +156,9 @@ RecoveredText ReadRecoveryCopy(const std::string& path) {
     struct stat st {};
     if (!folder.ok() ||
         ReadCopy(folder.fd.Get(), name, bytes, st, /*evenHeld=*/true) != CopyRead::Read) {
-        throw Error("Cannot read the recovery copy " + path);
+        RecoveredText unreadable;
+        unreadable.failure = JournalFailure::Unreadable;
+        return unreadable;
     }
     return ReplayJournal(bytes);
 }

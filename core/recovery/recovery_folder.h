@@ -26,14 +26,15 @@ TrustedFolder OpenRecoveryFolder();
 // reboot.
 std::string NewRecoveryCopyName(const RecoveryOwner& owner);
 
-struct RecoveryCopy {
+// A copy found on the disk, of a program that ended.
+struct AbandonedCopy {
     std::string path;
     std::string name;                               // the text's name
     std::chrono::system_clock::time_point written;  // the copy's last write
 };
 
 struct RecoveryCopies {
-    std::vector<RecoveryCopy> copies;     // newest first
+    std::vector<AbandonedCopy> copies;    // newest first
     std::vector<std::string> unreadable;  // paths, left in place
 };
 
@@ -45,7 +46,8 @@ struct RecoveryCopies {
 // not to be trusted.
 RecoveryCopies ListAbandonedCopies(const std::string& folder);
 
-// A copy's whole text; throws Error when it cannot be read.
+// A copy's whole text, or why it has none (Unreadable when the file cannot
+// be read).
 RecoveredText ReadRecoveryCopy(const std::string& path);
 // Removes a copy of a program that ended (restored, or given up for good);
 // true when it is gone.

@@ -80,7 +80,7 @@ protected:
     // Writes the copy a program that ended left behind: a process of this
     // pid that started at another time is not this one.
     QString AbandonedCopy(const std::string& name, const Lines& lines, int ageSeconds) {
-        palvero::RecoveryOwner owner = palvero::ThisProcess();
+        palvero::RecoveryOwner owner = *palvero::ThisProcess();
         owner.startTime += 1;
         auto sink = std::make_unique<palvero::RecoveryFile>(palvero::OpenRecoveryFolder().path,
                                                             palvero::NewRecoveryCopyName(owner));
@@ -117,7 +117,7 @@ protected:
         for (const QString& name : Copies()) {
             const palvero::RecoveredText text = palvero::ReadRecoveryCopy(
                 QFile::encodeName(QDir(Folder()).filePath(name)).toStdString());
-            if (text.owner == palvero::ThisProcess()) return text;
+            if (text.owner == *palvero::ThisProcess()) return text;
         }
         return std::nullopt;
     }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
 #include "real_files.h"
 #include "recovery/recovery_file.h"
 #include "recovery/recovery_journal.h"
@@ -139,7 +138,7 @@ TEST_F(RecoveryFolder, PrivateWhateverTheUmask) {
                                  "/.local/state/palvero/recovery"}) {
             EXPECT_EQ(ModeOf(home + made), 0700u) << made;
         }
-        const std::string copy = WriteCopy(folder, palvero::ThisProcess(), "", Lines{"a"});
+        const std::string copy = WriteCopy(folder, *palvero::ThisProcess(), "", Lines{"a"});
         EXPECT_EQ(ModeOf(copy), 0600u);
         // Opening again keeps it as it is.
         EXPECT_EQ(OpenedFolder(), folder);
@@ -277,7 +276,7 @@ TEST_F(RecoveryFolder, NothingPlantedBlocks) {
     EXPECT_TRUE(fs::is_symlink(folder + "/.link.journal.tmp"));
 
     palvero::RecoveryFile file(folder, "copy.journal");
-    palvero::RecoveryJournal journal(palvero::ThisProcess());
+    palvero::RecoveryJournal journal(*palvero::ThisProcess());
     palvero::MemoryEditingArea area;
     area.SetObserver(&journal);
     area.Add("a");
@@ -307,7 +306,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
         // The child writes its copy as the program would, says so and waits
         // to be killed.
         try {
-            WriteCopy(folder, palvero::ThisProcess(), "/home/ala/zabity.txt",
+            WriteCopy(folder, *palvero::ThisProcess(), "/home/ala/zabity.txt",
                       Lines{"Zabity",
                             "w \xb3\xf3\xbf"
                             "ku",
@@ -333,7 +332,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
     } reaper{child};
     ASSERT_EQ(got, 1) << "the child could not write its copy";
 
-    const palvero::RecoveryOwner self = palvero::ThisProcess();
+    const palvero::RecoveryOwner self = *palvero::ThisProcess();
     WriteCopy(folder, self, "/home/ala/zywy.txt", Lines{"a"});
     palvero::RecoveryOwner reused = self;
     ++reused.startTime;
@@ -359,7 +358,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
 
     const palvero::RecoveryCopies listed = palvero::ListAbandonedCopies(folder);
     std::vector<std::string> names;
-    for (const palvero::RecoveryCopy& copy : listed.copies) names.push_back(copy.name);
+    for (const palvero::AbandonedCopy& copy : listed.copies) names.push_back(copy.name);
     ASSERT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
     EXPECT_EQ(names.back(), "/boot.txt");
     EXPECT_EQ(std::count(names.begin(), names.end(), "/home/ala/zabity.txt"), 1);
@@ -369,7 +368,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                                                            folder + "/headeronly.journal"}));
     EXPECT_TRUE(fs::exists(folder + "/garbage.journal"));
 
-    for (const palvero::RecoveryCopy& copy : listed.copies) {
+    for (const palvero::AbandonedCopy& copy : listed.copies) {
         if (copy.name != "/home/ala/zabity.txt") continue;
         const palvero::RecoveredText text = palvero::ReadRecoveryCopy(copy.path);
         EXPECT_EQ(text.name, copy.name);
@@ -379,7 +378,8 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                                                  "ku",
                                                  "ostatnia", ""}));
     }
-    EXPECT_THROW(palvero::ReadRecoveryCopy(folder + "/garbage.journal"), palvero::Error);
+    EXPECT_EQ(palvero::ReadRecoveryCopy(folder + "/garbage.journal").failure,
+              palvero::JournalFailure::NotAJournal);
 
     // Restored or given up, a copy is offered no more.
     EXPECT_TRUE(palvero::RemoveRecoveryCopy(listed.copies[0].path));
@@ -392,7 +392,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
 TEST_F(RecoveryFolder, HeldCopyIsNotListed) {
     const ScopedEnv env("XDG_STATE_HOME", root);
     const std::string folder = OpenedFolder();
-    palvero::RecoveryOwner unseen = palvero::ThisProcess();
+    palvero::RecoveryOwner unseen = *palvero::ThisProcess();
     ++unseen.startTime;
     {
         palvero::RecoveryFile file(folder, palvero::NewRecoveryCopyName(unseen));
@@ -411,7 +411,7 @@ TEST_F(RecoveryFolder, HeldCopyIsNotListed) {
 TEST_F(RecoveryFolder, DiscardRemovesTheCopy) {
     const ScopedEnv env("XDG_STATE_HOME", root);
     const std::string folder = OpenedFolder();
-    const palvero::RecoveryOwner self = palvero::ThisProcess();
+    const palvero::RecoveryOwner self = *palvero::ThisProcess();
     auto sink = std::make_unique<palvero::RecoveryFile>(folder, palvero::NewRecoveryCopyName(self));
     const std::string path = sink->Path();
     palvero::RecoveryWriter writer(std::move(sink));

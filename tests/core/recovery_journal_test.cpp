@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
 #include "random_edits.h"
 #include "recovery/recovery_replay.h"
 #include "text/memory_editing_area.h"
@@ -197,7 +196,7 @@ TEST(RecoveryJournal, TornTailIsIgnored) {
     // Cut inside the base there is no text at all.
     for (std::size_t size :
          {std::size_t{0}, std::size_t{5}, std::size_t{40}, steps.files.front().size() - 1}) {
-        EXPECT_THROW(palvero::ReplayJournal(whole.substr(0, size)), palvero::Error) << size;
+        EXPECT_FALSE(palvero::ReplayJournal(whole.substr(0, size)).ok()) << size;
     }
 }
 
@@ -217,7 +216,7 @@ TEST(RecoveryJournal, CorruptedRecordEndsTheJournal) {
     }
     std::string bytes = whole;
     bytes[0] = 'X';
-    EXPECT_THROW(palvero::ReplayJournal(bytes), palvero::Error);
+    EXPECT_EQ(palvero::ReplayJournal(bytes).failure, palvero::JournalFailure::NotAJournal);
 }
 
 // Once the records since the base outgrow twice the text, the next change
