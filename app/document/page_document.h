@@ -122,6 +122,13 @@ public:
     bool IsOpenedFile(const std::string& path) const { return openedFile_ == path; }
     // The opened file's path as bytes; empty for a new text.
     const std::string& OpenedFile() const { return openedFile_; }
+    // The file at `path` (bytes) as it was when it was last opened or saved
+    // here; nothing for a file this program has not met.
+    std::optional<palvero::FileIdentity> KnownFile(const std::string& path) const {
+        const auto known = knownFiles_.find(path);
+        if (known == knownFiles_.end()) return std::nullopt;
+        return known->second;
+    }
     // The copy of this program, or nullptr where the folder refused it.
     RecoveryCopy* Recovery() { return recovery_.get(); }
 

@@ -65,9 +65,13 @@ void RecoveryCopy::NoteName() {
     // bytes need not be valid UTF-8.
     const std::string& opened = document_.OpenedFile();
     const QString& name = document_.CurrentFileName();
-    journal_.SetName(!opened.empty() && QFile::decodeName(QByteArray::fromStdString(opened)) == name
-                         ? opened
-                         : QFile::encodeName(name).toStdString());
+    const std::string recorded =
+        !opened.empty() && QFile::decodeName(QByteArray::fromStdString(opened)) == name
+            ? opened
+            : QFile::encodeName(name).toStdString();
+    journal_.SetName(recorded);
+    // A restored text then asks before it overwrites a file changed since.
+    journal_.SetFile(document_.KnownFile(recorded));
     if (journal_.HasPending() && !handOver_.isActive()) handOver_.start();
 }
 

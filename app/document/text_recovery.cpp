@@ -55,6 +55,9 @@ bool PageDocument::RestoreText(const std::string& path) {
     if (recovery_) recovery_->Discard();
     // A name with a folder is an opened file's, which saving offers again.
     openedFile_ = text.name.find('/') != std::string::npos ? text.name : std::string();
+    // Saving over that file asks, as for an opened text, when another
+    // program changed it since.
+    if (!openedFile_.empty() && text.file) knownFiles_[openedFile_] = *text.file;
     SetCurrentFileName(ShownName(text.name));
     // The copy of this program starts from the whole restored text; the
     // widget's undo history starts there too.

@@ -73,8 +73,8 @@ RecoveredText Read(std::string_view bytes, bool withLines) {
         if (!owned) {
             std::uint32_t version = 0;
             std::uint32_t pid = 0;
-            if (kind != kOwner || !fields.U32(version) || version != kVersion || !fields.U32(pid) ||
-                !fields.U64(text.owner.startTime)) {
+            if (kind != kOwner || !fields.U32(version) || version < kOldestVersion ||
+                version > kVersion || !fields.U32(pid) || !fields.U64(text.owner.startTime)) {
                 return false;
             }
             text.owner.pid = static_cast<std::int32_t>(pid);
@@ -84,6 +84,26 @@ RecoveredText Read(std::string_view bytes, bool withLines) {
         }
         if (kind == kName) {
             text.name = fields.Rest();
+            return true;
+        }
+        if (kind == kFile) {
+            if (fields.Rest().empty()) {
+                text.file.reset();
+                return true;
+            }
+            FileIdentity file;
+            std::uint64_t device = 0, inode = 0, size = 0, seconds = 0;
+            std::uint32_t nanoseconds = 0;
+            if (!fields.U64(device) || !fields.U64(inode) || !fields.U64(size) ||
+                !fields.U64(seconds) || !fields.U32(nanoseconds) || !fields.Rest().empty()) {
+                return false;
+            }
+            file.device = static_cast<dev_t>(device);
+            file.inode = static_cast<ino_t>(inode);
+            file.size = static_cast<off_t>(size);
+            file.modified.tv_sec = static_cast<time_t>(seconds);
+            file.modified.tv_nsec = static_cast<long>(nanoseconds);
+            text.file = file;
             return true;
         }
         std::uint32_t first = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/file_identity.h"
 #include "recovery/recovery_owner.h"
 #include "text/line_block.h"
 
@@ -22,6 +24,8 @@ enum class JournalFailure {
 struct RecoveredText {
     RecoveryOwner owner;
     std::string name;
+    // The file the text was opened from or saved to, as it was then.
+    std::optional<FileIdentity> file;
     LineBlock lines;
     JournalFailure failure = JournalFailure::None;
     bool ok() const { return failure == JournalFailure::None; }

@@ -387,8 +387,19 @@ TEST_F(Recovery, KilledProgramIsRestored) {
         EXPECT_EQ(Joined(Area().Mirror().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
         ExpectMirrorInStep();
         if (!row.saved.empty()) {
-            dialogs.fileNames.push_back(row.name);
-            MenuAction("saveTextAction")->trigger();
+            // Another program's work on the file since the killed program
+            // opened it is not overwritten without the question: "Nie"
+            // keeps it, "Tak" saves.
+            WriteBytes(row.name, kBlock0 + "Zmieniony\r\n");
+            for (const char* answer : {"no", "yes"}) {
+                dialogs.shown.clear();
+                dialogs.answers.push_back(QString::fromLatin1(answer));
+                dialogs.fileNames.push_back(row.name);
+                MenuAction("saveTextAction")->trigger();
+                EXPECT_EQ(dialogs.Texts(QStringLiteral("question")),
+                          QStringList{QStringLiteral(
+                              "Plik został zmieniony przez inny program. Zapisać mimo to?")});
+            }
             EXPECT_EQ(ReadBytes(row.name), row.saved);
         }
         dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
