@@ -16,16 +16,11 @@ PageDocument::PageDocument(QPlainTextEdit* editor, QWidget* window)
     StartRecoveryCopy();
 }
 
-PageDocument::~PageDocument() {
-    // The area outlives the document by a moment: it must not report to a
-    // copy that is gone.
-    area_->SetObserver(nullptr);
-}
+PageDocument::~PageDocument() = default;
 
 void PageDocument::SetCurrentFileName(const QString& name) {
     if (name == currentFileName_) return;
     currentFileName_ = name;
-    NoteRecoveryName();
     emit nameChanged(currentFileName_);
 }
 

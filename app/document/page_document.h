@@ -5,9 +5,10 @@
 // question before unsaved work is left, the page editor's typing hook). The
 // windows follow its signals and show what it says.
 //
-// The recovery copy of the text belongs here too: it follows the same edits
-// the unsaved-work question looks at, and goes when that question's work is
-// done (saved, opened over, given up).
+// The recovery copy of the text stands beside it (recovery_copy.h) and
+// follows its edits and signals; the document only starts it, offers at
+// start the texts of programs that ended, and has it written before a
+// signal ends the program.
 
 #include <QObject>
 #include <QString>
@@ -124,8 +125,15 @@ public:
     bool KeepRecoveryCopy();
     // Whether the text is the file at `path` (bytes), opened or restored.
     bool IsOpenedFile(const std::string& path) const { return openedFile_ == path; }
-    // The path of the opened text as bytes; empty for a new text.
+    // The opened file's path as bytes; empty for a new text.
     const std::string& OpenedFile() const { return openedFile_; }
+    // The file at `path` (bytes) as it was when it was last opened or saved
+    // here; nothing for a file this program has not met.
+    std::optional<palvero::FileIdentity> KnownFile(const std::string& path) const {
+        const auto known = knownFiles_.find(path);
+        if (known == knownFiles_.end()) return std::nullopt;
+        return known->second;
+    }
     // The copy of this program, or nullptr where the folder refused it.
     RecoveryCopy* Recovery() { return recovery_.get(); }
 
@@ -138,6 +146,9 @@ signals:
     void textOpened();
     // The text was written to a file.
     void textSaved(const QString& path);
+    // The operator gave the unsaved text up, or it was saved already: the
+    // program may leave it.
+    void textGivenUp();
     // Work that may take a while (reading, writing) begins and ends; no
     // event is handled in between.
     void longWorkStarted();
@@ -145,13 +156,6 @@ signals:
 
 private:
     void StartRecoveryCopy();
-    // The text's name as its recovery copy keeps it: the opened file's bytes,
-    // or the name given.
-    std::string RecoveryName() const;
-    void NoteRecoveryName();
-    // The copy goes: the text is saved, opened, or given up. The next change
-    // starts a new one.
-    void DiscardRecoveryCopy();
     // Tells of the backups left of the file `file` is (any of its names),
     // but the one at `except`.
     void TellLeftBackupsOf(const palvero::FileIdentity& file, const std::string& except = {});

@@ -1,11 +1,14 @@
 #include "recovery_copy.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <cstdlib>
 
+#include "page_document.h"
 #include "recovery/recovery_file.h"
 #include "recovery/recovery_folder.h"
+#include "widget_editing_area.h"
 
 namespace {
 
@@ -22,35 +25,61 @@ void FlushAtExit() {
         QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return;
     }
-    live->Flush();
+    live->FlushBounded();
 }
 
 }  // namespace
 
-RecoveryCopy::RecoveryCopy(const std::string& folder, QObject* parent)
-    : RecoveryCopy(folder, palvero::ThisProcess(), parent) {}
-
-RecoveryCopy::RecoveryCopy(const std::string& folder, const palvero::RecoveryOwner& owner,
-                           QObject* parent)
-    : QObject(parent), journal_(owner) {
-    writer_ = std::make_unique<palvero::RecoveryWriter>(
-        std::make_unique<palvero::RecoveryFile>(folder, palvero::NewRecoveryCopyName(owner)));
+RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
+                           PageDocument& document)
+    : document_(document), journal_(owner) {
+    writer_ = std::make_unique<palvero::RecoveryWriter>(std::make_unique<palvero::RecoveryFile>(
+        std::move(folder.fd), folder.path, palvero::NewRecoveryCopyName(owner)));
     handOver_.setSingleShot(true);
     handOver_.setInterval(kHandOverMs);
     connect(&handOver_, &QTimer::timeout, this, &RecoveryCopy::HandOverNow);
+    connect(&document, &PageDocument::nameChanged, this, &RecoveryCopy::NoteName);
+    connect(&document, &PageDocument::textOpened, this, &RecoveryCopy::StartAnew);
+    connect(&document, &PageDocument::textSaved, this, &RecoveryCopy::StartAnew);
+    connect(&document, &PageDocument::textGivenUp, this, &RecoveryCopy::StartAnew);
     static const bool hooked = std::atexit(FlushAtExit) == 0;
     (void)hooked;
     live = this;
+    document_.Area().SetObserver(this);
+    NoteName();
 }
 
 RecoveryCopy::~RecoveryCopy() {
     if (live == this) live = nullptr;
-    Flush();
+    // The area outlives the copy by a moment: it must not report to a copy
+    // that is gone.
+    document_.Area().SetObserver(nullptr);
+    // A writer that does not come back is left to the end of the process
+    // rather than waited for.
+    if (!FlushBounded() && !writer_->Done()) static_cast<void>(writer_.release());
 }
 
-void RecoveryCopy::SetName(std::string_view name) {
-    journal_.SetName(name);
+void RecoveryCopy::NoteName() {
+    textOpen_ = document_.IsTextOpen();
+    // A new text's name never comes from an opened file; an opened file's
+    // bytes need not be valid UTF-8.
+    const std::string& opened = document_.OpenedFile();
+    const QString& name = document_.CurrentFileName();
+    const std::string recorded =
+        !opened.empty() && QFile::decodeName(QByteArray::fromStdString(opened)) == name
+            ? opened
+            : QFile::encodeName(name).toStdString();
+    journal_.SetName(recorded);
+    // A restored text then asks before it overwrites a file changed since.
+    journal_.SetFile(document_.KnownFile(recorded));
     if (journal_.HasPending() && !handOver_.isActive()) handOver_.start();
+}
+
+void RecoveryCopy::StartAnew() {
+    if (Exists()) Discard();
+    // An open replaces the whole text unobserved: nothing to follow there.
+    document_.Area().SetObserver(this);
+    NoteName();
 }
 
 void RecoveryCopy::LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
@@ -76,4 +105,9 @@ void RecoveryCopy::HandOverNow() {
 bool RecoveryCopy::Flush() {
     HandOverNow();
     return writer_->Flush();
+}
+
+bool RecoveryCopy::FlushBounded() {
+    HandOverNow();
+    return writer_->Flush(std::chrono::milliseconds(kLongestWaitMs)).value_or(false);
 }

@@ -10,7 +10,10 @@
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_owner.h"
 #include "recovery/recovery_writer.h"
+#include "recovery/trusted_folder.h"
 #include "text/line_change_observer.h"
+
+class PageDocument;
 
 // The recovery copy of this program's text: the edits of unsaved work as a
 // journal in the recovery folder, a second or so behind the operator, so
@@ -18,31 +21,33 @@
 // The journal only copies the lines an edit touched; the file is written by
 // a thread of its own. Whatever ends the program, a copy that was not
 // discarded stays for the next start to offer.
+//
+// It stands beside its document and follows it, as an observer of its
+// editing area and of its signals: a new name is recorded, and a text
+// opened, saved or given up ends the copy (the next change starts anew).
 class RecoveryCopy : public QObject, public palvero::LineChangeObserver {
     Q_OBJECT
 public:
-    // The copy of this process in `folder`; nothing is written before the
-    // first change. Throws palvero::Error when this process cannot be named.
-    explicit RecoveryCopy(const std::string& folder, QObject* parent = nullptr);
+    // The copy of this process, `owner`, in the checked `folder`, following
+    // `document`; nothing is written before the first change.
+    RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
+                 PageDocument& document);
     // Writes what is pending: a copy not discarded by then is kept.
     ~RecoveryCopy() override;
-
-    // The text's name as the copy records it.
-    void SetName(std::string_view name);
-    // Only an open text has work to keep: a change to an area with no text
-    // open starts no copy.
-    void SetTextOpen(bool open) { textOpen_ = open; }
 
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                       int inserted) override;
 
-    // The text was saved, opened or given up: the copy goes and the next
-    // change starts a new one. Returns at once.
+    // The copy goes and the next change starts a new one. Returns at once.
     void Discard();
     // Hands what is pending to the writer now, as the timer would.
     void HandOverNow();
     // Hands over and waits until it is on the disk; true when it all is.
     bool Flush();
+    // The same, waiting no longer than kLongestWaitMs: a writer stuck in a
+    // file system that does not answer must not keep the program from
+    // ending. False when the wait ran out.
+    bool FlushBounded();
     // Without blocking: nothing while the writer is still busy with what was
     // handed over, otherwise whether it all reached the disk.
     std::optional<bool> WriterDone() const { return writer_->Done(); }
@@ -52,13 +57,21 @@ public:
     // The longest an edit waits before it is handed to the writer, which
     // leaves the write and its sync time to reach the disk within 2 seconds.
     static constexpr int kHandOverMs = 1000;
+    static constexpr int kLongestWaitMs = 5000;
 
 private:
-    RecoveryCopy(const std::string& folder, const palvero::RecoveryOwner& owner, QObject* parent);
+    // The document's name as the copy records it, and whether there is a
+    // text to keep at all.
+    void NoteName();
+    // The text was opened, saved or given up.
+    void StartAnew();
 
+    PageDocument& document_;
     palvero::RecoveryJournal journal_;
     std::unique_ptr<palvero::RecoveryWriter> writer_;
     // Runs only while edits wait: an idle program wakes for nothing.
     QTimer handOver_;
+    // Only an open text has work to keep: a change to an area with no text
+    // open starts no copy.
     bool textOpen_ = false;
 };

@@ -78,7 +78,6 @@ bool PageDocument::SaveText() {
     }
     knownFiles_[target] = outcome.written;
     RecordSavedText(saved);
-    DiscardRecoveryCopy();
     ShowMessage(QStringLiteral("Plik został zapisany we wskazanej lokalizacji."));
     TellLeftBackupsOf(outcome.written);
     emit textSaved(chosen);
@@ -145,7 +144,6 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     openedFile_ = path;
     knownFiles_[path] = file.identity;
     RecordSavedText();
-    DiscardRecoveryCopy();
     emit textOpened();
     reading.reset();
     if (replaced > 0) {

@@ -1,11 +1,10 @@
-// The recovery copy seen from the document: what it follows, when it goes,
-// and the texts that programs which ended left behind, offered at start.
+// The texts that programs which ended left behind, offered at start, and
+// the copy of this program's own text, which follows the document.
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 
 #include "dialogs.h"
-#include "error.h"
 #include "page_document.h"
 #include "pages/page_layout.h"
 #include "recovery/recovery_folder.h"
@@ -18,7 +17,7 @@ QString ShownName(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-QString OfferText(const palvero::RecoveryCopy& copy) {
+QString OfferText(const palvero::AbandonedCopy& copy) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(copy.written.time_since_epoch());
     const QDateTime written = QDateTime::fromSecsSinceEpoch(seconds.count());
@@ -34,54 +33,32 @@ QString UnreadableText(const QStringList& paths) {
 }  // namespace
 
 void PageDocument::StartRecoveryCopy() {
-    // Without a usable folder the program works as it did before copies;
-    // the start says so (OfferRecoveredText).
-    try {
-        recovery_ = std::make_unique<RecoveryCopy>(palvero::OpenRecoveryFolder());
-    } catch (const palvero::Error&) {
-        return;
-    }
-    area_->SetObserver(recovery_.get());
-    NoteRecoveryName();
-}
-
-std::string PageDocument::RecoveryName() const {
-    // A new text's name never comes from an opened file; an opened file's
-    // bytes need not be valid UTF-8.
-    if (!openedFile_.empty() && ShownName(openedFile_) == currentFileName_) return openedFile_;
-    return QFile::encodeName(currentFileName_).toStdString();
-}
-
-void PageDocument::NoteRecoveryName() {
-    if (!recovery_) return;
-    recovery_->SetTextOpen(IsTextOpen());
-    recovery_->SetName(RecoveryName());
-}
-
-void PageDocument::DiscardRecoveryCopy() {
-    if (!recovery_) return;
-    if (recovery_->Exists()) recovery_->Discard();
-    area_->SetObserver(recovery_.get());
-    NoteRecoveryName();
+    // Without a usable folder, or where this process cannot be named, the
+    // program works as it did before copies; the start says so
+    // (OfferRecoveredText).
+    palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+    const std::optional<palvero::RecoveryOwner> owner = palvero::ThisProcess();
+    if (!folder.ok() || !owner) return;
+    recovery_ = std::make_unique<RecoveryCopy>(std::move(folder), *owner, *this);
 }
 
 bool PageDocument::KeepRecoveryCopy() {
-    return !recovery_ || recovery_->Flush();
+    return !recovery_ || recovery_->FlushBounded();
 }
 
 bool PageDocument::RestoreText(const std::string& path) {
-    palvero::RecoveredText text;
-    try {
-        text = palvero::ReadRecoveryCopy(path);
-    } catch (const palvero::Error&) {
+    palvero::RecoveredText text = palvero::ReadRecoveryCopy(path);
+    if (!text.ok()) {
         Dialogs().ShowError(window_, UnreadableText({ShownName(path)}));
         return false;
     }
     if (recovery_) recovery_->Discard();
     // A name with a folder is an opened file's, which saving offers again.
     openedFile_ = text.name.find('/') != std::string::npos ? text.name : std::string();
+    // Saving over that file asks, as for an opened text, when another
+    // program changed it since.
+    if (!openedFile_.empty() && text.file) knownFiles_[openedFile_] = *text.file;
     SetCurrentFileName(ShownName(text.name));
-    NoteRecoveryName();
     // The copy of this program starts from the whole restored text; the
     // widget's undo history starts there too.
     area_->SetAllLines(std::move(text.lines));
@@ -97,28 +74,21 @@ bool PageDocument::RestoreText(const std::string& path) {
 }
 
 bool PageDocument::OfferRecoveredText() {
-    std::string folder;
-    try {
-        folder = palvero::OpenRecoveryFolder();
-    } catch (const palvero::Error&) {
-        QString shown;
-        try {
-            shown = ShownName(palvero::RecoveryFolderPath());
-        } catch (const palvero::Error&) {
-        }
+    const palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+    if (!folder.ok()) {
         Dialogs().ShowError(
             window_,
             QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w folderze:\n%1")
-                .arg(shown));
+                .arg(ShownName(folder.path)));
         return false;
     }
-    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder);
+    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder.path);
     if (!found.unreadable.empty()) {
         QStringList paths;
         for (const std::string& path : found.unreadable) paths << ShownName(path);
         Dialogs().ShowError(window_, UnreadableText(paths));
     }
-    for (const palvero::RecoveryCopy& copy : found.copies) {
+    for (const palvero::AbandonedCopy& copy : found.copies) {
         switch (Dialogs().AskYesNoCancel(window_, OfferText(copy))) {
             case YesNoCancel::Yes:
                 // One text at a time: the others wait for the next start.

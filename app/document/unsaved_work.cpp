@@ -33,7 +33,7 @@ void PageDocument::RecordSavedText(const palvero::TextFingerprint& saved) {
 bool PageDocument::MayLeaveText() {
     if (!TextIsUnsaved()) {
         // Typed and deleted again: nothing the copy holds is lost.
-        DiscardRecoveryCopy();
+        emit textGivenUp();
         return true;
     }
     if (leaveAgreedFor_ && *leaveAgreedFor_ == CurrentText(*area_)) return true;
@@ -43,7 +43,7 @@ bool PageDocument::MayLeaveText() {
             // or a failed save keeps the text here.
             return SaveText();
         case UnsavedWorkAnswer::Discard:
-            DiscardRecoveryCopy();
+            emit textGivenUp();
             return true;
         case UnsavedWorkAnswer::Cancel:
             break;

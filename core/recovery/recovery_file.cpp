@@ -29,12 +29,54 @@ off_t SizeOf(const std::vector<std::string>& chunks) {
     return size;
 }
 
+// The first `size` bytes of an open file, read from its start.
+bool ReadHead(int fd, off_t size, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+struct flock WholeFile(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
 }  // namespace
 
-RecoveryFile::RecoveryFile(std::string folder, const std::string& name)
+bool HoldCopyLock(int fd) {
+    struct flock lock = WholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool CopyIsHeld(int fd) {
+    struct flock lock = WholeFile(F_RDLCK);
+    // A lock that cannot be asked about is taken as held: a live copy is
+    // never offered by mistake, an abandoned one waits for the next start.
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return true;
+    return lock.l_type != F_UNLCK;
+}
+
+RecoveryFile::RecoveryFile(UniqueFd folder, const std::string& folderPath, const std::string& name)
     : folder_(std::move(folder)),
-      path_(folder_ + "/" + name),
-      temporary_(folder_ + "/." + name + ".tmp") {}
+      name_(name),
+      temporary_("." + name + ".tmp"),
+      path_(folderPath + "/" + name) {}
+
+RecoveryFile::RecoveryFile(const std::string& folder, const std::string& name)
+    : RecoveryFile(UniqueFd(::open(folder.c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
+                   folder, name) {}
 
 RecoveryFile::~RecoveryFile() {
     Close();
@@ -46,17 +88,30 @@ void RecoveryFile::Close() {
     end_ = 0;
 }
 
+int RecoveryFile::CreateTemporary() const {
+    // Readable too, so that a copy removed under it can be written again.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::openat(folder_.Get(), temporary_.c_str(), kFlags, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Left by an attempt that failed, or put there: whatever it is (a file,
+    // a link, a FIFO), it goes, and the file made in its place is new.
+    if (::unlinkat(folder_.Get(), temporary_.c_str(), 0) != 0) return -1;
+    return ::openat(folder_.Get(), temporary_.c_str(), kFlags, 0600);
+}
+
 bool RecoveryFile::Replace(const std::vector<std::string>& chunks) {
-    const int fd =
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = CreateTemporary();
     if (fd < 0) return false;
-    // The umask may have taken bits from 0600, never added any; fchmod makes
-    // it 0600 exactly, as a file left from an earlier attempt may differ.
-    const bool ok = ::fchmod(fd, 0600) == 0 && WriteAt(fd, 0, chunks) && ::fdatasync(fd) == 0 &&
-                    ::rename(temporary_.c_str(), path_.c_str()) == 0;
+    // Locked before it has its name: no other program ever sees the copy
+    // of a running one unlocked. The umask may have taken bits from 0600,
+    // never added any.
+    const bool ok =
+        HoldCopyLock(fd) && ::fchmod(fd, 0600) == 0 && WriteAt(fd, 0, chunks) &&
+        ::fdatasync(fd) == 0 &&
+        ::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), name_.c_str()) == 0;
     if (!ok) {
         ::close(fd);
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
         return false;
     }
     Close();
@@ -67,6 +122,7 @@ bool RecoveryFile::Replace(const std::vector<std::string>& chunks) {
 
 bool RecoveryFile::Append(const std::vector<std::string>& chunks) {
     if (fd_ < 0) return false;
+    if (Removed()) return Rewrite(chunks);
     if (!WriteAt(fd_, end_, chunks) || ::fdatasync(fd_) != 0) {
         // Best effort: what is left behind the last good byte is overwritten
         // by the next append, and until then ends the journal at replay.
@@ -77,18 +133,33 @@ bool RecoveryFile::Append(const std::vector<std::string>& chunks) {
     return true;
 }
 
+bool RecoveryFile::Keep() {
+    if (fd_ < 0 || !Removed()) return true;
+    return Rewrite({});
+}
+
 bool RecoveryFile::Remove() {
     Close();
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return false;
+    if (::unlinkat(folder_.Get(), name_.c_str(), 0) != 0 && errno != ENOENT) return false;
     return SyncFolder();
 }
 
+bool RecoveryFile::Removed() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
+}
+
+bool RecoveryFile::Rewrite(const std::vector<std::string>& chunks) {
+    // The removed file is still open: its journal is read back from it and
+    // written under the copy's name again, with what came since.
+    std::vector<std::string> whole(1);
+    if (!ReadHead(fd_, end_, whole[0])) return false;
+    whole.insert(whole.end(), chunks.begin(), chunks.end());
+    return Replace(whole);
+}
+
 bool RecoveryFile::SyncFolder() const {
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return ::fsync(folder_.Get()) == 0;
 }
 
 }  // namespace palvero

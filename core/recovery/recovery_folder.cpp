@@ -13,12 +13,14 @@
 #include <memory>
 #include <random>
 
-#include "error.h"
+#include "recovery/recovery_file.h"
 
 namespace palvero {
 namespace {
 
 constexpr char kSuffix[] = ".journal";
+constexpr char kTemporarySuffix[] = ".journal.tmp";
+constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -27,86 +29,70 @@ std::string HomeFolder() {
     if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
         return entry->pw_dir;
     }
-    throw Error("No home folder for the recovery copies");
+    return std::string();
 }
 
-// Creates `path` with mode 0700 unless it exists.
-void MakeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) == 0) {
-        // The umask may have taken bits away.
-        if (::chmod(path.c_str(), 0700) != 0) throw Error("Cannot create the folder " + path);
-        return;
-    }
-    if (errno != EEXIST) throw Error("Cannot create the folder " + path);
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-void MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        MakeFolder(path.substr(0, slash));
-    }
-    MakeFolder(path);
-}
+enum class CopyRead { Read, Held, Unreadable };
 
-// Closes a file descriptor at the end of a scope.
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// The whole file, when it is a regular file of this user's.
-bool ReadCopy(const std::string& path, std::string& bytes, struct stat& st) {
-    const FileCloser file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+// The whole file `name` in `folder`, when it is a regular file of this
+// user's that no running program holds (or `evenHeld`). Opened without
+// waiting: a FIFO put there is refused at once.
+CopyRead ReadCopy(int folder, const std::string& name, std::string& bytes, struct stat& st,
+                  bool evenHeld = false) {
+    const UniqueFd file(::openat(folder, name.c_str(), kReadFlags));
+    if (!file.Valid() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::geteuid()) {
-        return false;
+        return CopyRead::Unreadable;
     }
+    if (!evenHeld && CopyIsHeld(file.Get())) return CopyRead::Held;
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
+        if (got < 0) return CopyRead::Unreadable;
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
-    return true;
+    return CopyRead::Read;
 }
 
-void CheckPrivate(const std::string& path) {
-    const FileCloser folder{::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+// The temporary file of a copy whose program ended while replacing it: a
+// regular file of this user's that no program holds. Anything else is left.
+void RemoveLeftover(int folder, const std::string& name) {
+    const UniqueFd file(::openat(folder, name.c_str(), kReadFlags));
     struct stat st {};
-    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0) {
-        throw Error("Cannot open the folder " + path);
+    if (!file.Valid() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || CopyIsHeld(file.Get())) {
+        return;
     }
-    std::string refused;
-    if (st.st_uid != ::geteuid()) {
-        refused = "it belongs to another user";
-    } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        refused = "others may write in it";
-    } else if ((st.st_mode & 0077) != 0 && ::fchmod(folder.fd, 0700) != 0) {
-        refused = "it cannot be made private";
-    }
-    if (!refused.empty()) throw Error("The folder " + path + " is not used: " + refused);
+    ::unlinkat(folder, name.c_str(), 0);
+}
+
+// The folder of a copy's path, checked again, and the copy's name in it.
+TrustedFolder FolderOf(const std::string& path, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    name = path.substr(slash + 1);
+    return OpenTrustedFolder(path.substr(0, slash), /*create=*/false);
 }
 
 }  // namespace
 
 std::string RecoveryFolderPath() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    const std::string base =
-        state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state";
-    return base + "/palvero/recovery";
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/palvero/recovery";
+    const std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.local/state/palvero/recovery";
 }
 
-std::string OpenRecoveryFolder() {
-    const std::string path = RecoveryFolderPath();
-    MakeFolders(path);
-    CheckPrivate(path);
-    return path;
+TrustedFolder OpenRecoveryFolder() {
+    return OpenTrustedFolder(RecoveryFolderPath(), /*create=*/true);
 }
 
 std::string NewRecoveryCopyName(const RecoveryOwner& owner) {
@@ -118,58 +104,72 @@ std::string NewRecoveryCopyName(const RecoveryOwner& owner) {
     return name;
 }
 
-RecoveryCopies ListAbandonedCopies(const std::string& folder) {
+RecoveryCopies ListAbandonedCopies(const std::string& path) {
     RecoveryCopies result;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    const TrustedFolder folder = OpenTrustedFolder(path, /*create=*/false);
+    if (!folder.ok()) return result;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        ::fdopendir(::openat(folder.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        ::closedir);
     if (!dir) return result;
-    const std::string_view suffix(kSuffix);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view file(entry->d_name);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
+    for (const std::string& file : names) {
         // Temporary files of a copy being replaced start with a dot.
-        if (file.empty() || file[0] == '.' || file.size() <= suffix.size() ||
-            file.substr(file.size() - suffix.size()) != suffix) {
+        if (file[0] == '.') {
+            if (EndsWith(file, kTemporarySuffix)) RemoveLeftover(folder.fd.Get(), file);
             continue;
         }
-        const std::string path = folder + "/" + std::string(file);
+        if (!EndsWith(file, kSuffix)) continue;
+        const std::string copyPath = path + "/" + file;
         std::string bytes;
         struct stat st {};
-        if (!ReadCopy(path, bytes, st)) {
-            result.unreadable.push_back(path);
+        const CopyRead read = ReadCopy(folder.fd.Get(), file, bytes, st);
+        if (read == CopyRead::Held) continue;
+        if (read == CopyRead::Unreadable) {
+            result.unreadable.push_back(copyPath);
             continue;
         }
-        RecoveredText summary;
-        try {
-            summary = ReadJournalSummary(bytes);
-        } catch (const Error&) {
-            result.unreadable.push_back(path);
+        RecoveredText summary = ReadJournalSummary(bytes);
+        if (!summary.ok()) {
+            result.unreadable.push_back(copyPath);
             continue;
         }
+        // A second sign, for a file system that does not keep locks.
         if (IsRunning(summary.owner)) continue;
         const auto written = std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(st.st_mtim.tv_sec) +
                 std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-        result.copies.push_back({path, std::move(summary.name), written});
+        result.copies.push_back({copyPath, std::move(summary.name), written});
     }
     std::sort(result.copies.begin(), result.copies.end(),
-              [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.written > b.written; });
+              [](const AbandonedCopy& a, const AbandonedCopy& b) { return a.written > b.written; });
     std::sort(result.unreadable.begin(), result.unreadable.end());
     return result;
 }
 
 RecoveredText ReadRecoveryCopy(const std::string& path) {
+    std::string name;
+    const TrustedFolder folder = FolderOf(path, name);
     std::string bytes;
     struct stat st {};
-    if (!ReadCopy(path, bytes, st)) throw Error("Cannot read the recovery copy " + path);
+    if (!folder.ok() ||
+        ReadCopy(folder.fd.Get(), name, bytes, st, /*evenHeld=*/true) != CopyRead::Read) {
+        RecoveredText unreadable;
+        unreadable.failure = JournalFailure::Unreadable;
+        return unreadable;
+    }
     return ReplayJournal(bytes);
 }
 
 bool RemoveRecoveryCopy(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+    std::string name;
+    const TrustedFolder folder = FolderOf(path, name);
+    if (!folder.ok()) return false;
+    if (::unlinkat(folder.fd.Get(), name.c_str(), 0) != 0 && errno != ENOENT) return false;
     // Made durable, so that a crash cannot bring back a copy given up.
-    const std::string folder = path.substr(0, path.rfind('/'));
-    const FileCloser fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    return fd.fd >= 0 && ::fsync(fd.fd) == 0;
+    return ::fsync(folder.fd.Get()) == 0;
 }
 
 }  // namespace palvero

@@ -13,6 +13,9 @@
 //   payload        a kind byte, then the kind's fields:
 //     'O' owner    u32 version, u32 pid, u64 start time, boot id (the rest)
 //     'N' name     the text's name (the rest)
+//     'F' file     the opened file as it was on the disk: u64 device, u64 inode,
+//                  u64 size, u64 seconds and u32 nanoseconds of its last
+//                  change; no fields for a text with no such file (version 2)
 //     'B' base     u32 count, then count lines
 //     'E' edit     u32 first, u32 removed, u32 inserted, then inserted lines
 //   where a line is u32 length and its bytes. Numbers are little-endian.
@@ -24,11 +27,14 @@
 namespace palvero::recovery_format {
 
 inline constexpr std::string_view kMagic{"PALVREC\n", 8};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
+// Copies of version 1 have no file records and are read as well.
+inline constexpr std::uint32_t kOldestVersion = 1;
 inline constexpr std::size_t kRecordHead = 12;  // checksum and length
 
 inline constexpr char kOwner = 'O';
 inline constexpr char kName = 'N';
+inline constexpr char kFile = 'F';
 inline constexpr char kBase = 'B';
 inline constexpr char kEdit = 'E';
 

@@ -31,6 +31,28 @@ void RecoveryJournal::SetName(std::string_view name) {
     lastIsEdit_ = false;
 }
 
+void RecoveryJournal::SetFile(const std::optional<FileIdentity>& file) {
+    if (file == file_) return;
+    file_ = file;
+    if (!started_) return;
+    const std::size_t start = pending_.size();
+    PutFile();
+    sinceBase_ += pending_.size() - start;
+    lastIsEdit_ = false;
+}
+
+void RecoveryJournal::PutFile() {
+    BeginRecord(kFile);
+    if (file_) {
+        PutU64(pending_, static_cast<std::uint64_t>(file_->device));
+        PutU64(pending_, static_cast<std::uint64_t>(file_->inode));
+        PutU64(pending_, static_cast<std::uint64_t>(file_->size));
+        PutU64(pending_, static_cast<std::uint64_t>(file_->modified.tv_sec));
+        PutU32(pending_, static_cast<std::uint32_t>(file_->modified.tv_nsec));
+    }
+    EndRecord();
+}
+
 void RecoveryJournal::Reset() {
     started_ = false;
     fresh_ = false;
@@ -69,7 +91,7 @@ void RecoveryJournal::WriteBase(const MemoryEditingArea& area) {
     const int count = area.AllLinesCount();
     // Every line but the last is followed by a break counted as two.
     const auto bytes = static_cast<std::size_t>(area.TextLength()) - 2 * std::size_t(count - 1);
-    pending_.reserve(kMagic.size() + 3 * kRecordHead + 64 + name_.size() + 5 + 4 * count + bytes);
+    pending_.reserve(kMagic.size() + 4 * kRecordHead + 112 + name_.size() + 5 + 4 * count + bytes);
 
     pending_ += kMagic;
     BeginRecord(kOwner);
@@ -81,6 +103,7 @@ void RecoveryJournal::WriteBase(const MemoryEditingArea& area) {
     BeginRecord(kName);
     pending_ += name_;
     EndRecord();
+    if (file_) PutFile();
     BeginRecord(kBase);
     PutU32(pending_, static_cast<std::uint32_t>(count));
     PutLines(area, 0, count);

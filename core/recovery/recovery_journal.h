@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/file_identity.h"
 #include "recovery/recovery_batch.h"
 #include "recovery/recovery_owner.h"
 #include "text/line_change_observer.h"
@@ -30,6 +32,11 @@ public:
     // The text's name as the copy records it (its path, or empty for a new
     // text); recorded at once when the journal has started.
     void SetName(std::string_view name);
+    // The file the text was opened from or saved to, as it was then, so that
+    // a restored text can tell whether the file changed since; nothing for a
+    // text with no file. Recorded at once when the journal has started and
+    // it differs.
+    void SetFile(const std::optional<FileIdentity>& file);
     // The text was saved, opened or made new: nothing to keep until the next
     // change, which starts afresh. What is pending is dropped.
     void Reset();
@@ -53,9 +60,11 @@ private:
     void BeginRecord(char kind);
     void EndRecord();
     void PutLines(const MemoryEditingArea& area, int first, int count);
+    void PutFile();
 
     RecoveryOwner owner_;
     std::string name_;
+    std::optional<FileIdentity> file_;
     std::string pending_;
     bool fresh_ = false;
     bool started_ = false;

@@ -8,8 +8,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "error.h"
-
 namespace palvero {
 namespace {
 
@@ -58,10 +56,10 @@ bool ReadProcess(std::int32_t pid, RecoveryOwner& owner) {
     return true;
 }
 
-RecoveryOwner ThisProcess() {
+std::optional<RecoveryOwner> ThisProcess() {
     RecoveryOwner owner;
     if (!ReadProcess(static_cast<std::int32_t>(::getpid()), owner) || owner.bootId.empty()) {
-        throw Error("Cannot read /proc/self/stat");
+        return std::nullopt;
     }
     return owner;
 }

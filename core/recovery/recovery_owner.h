@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace palvero {
@@ -16,8 +17,8 @@ struct RecoveryOwner {
     friend bool operator==(const RecoveryOwner&, const RecoveryOwner&) = default;
 };
 
-// This process. Throws Error when /proc cannot tell.
-RecoveryOwner ThisProcess();
+// This process; nothing when /proc cannot tell.
+std::optional<RecoveryOwner> ThisProcess();
 // The process `pid` as /proc shows it now; false when there is none.
 bool ReadProcess(std::int32_t pid, RecoveryOwner& owner);
 // Whether the owner is still running: the same pid with the same start time

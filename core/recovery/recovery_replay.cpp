@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "error.h"
 #include "recovery/recovery_format.h"
 #include "text/memory_editing_area.h"
 
@@ -48,19 +47,21 @@ private:
 
 // Walks the intact records, handing each kind and its fields to `visit`,
 // which says false when a record cannot be applied: the journal ends there.
+// False when the bytes are no journal at all.
 template <typename Visit>
-void ForEachRecord(std::string_view bytes, Visit&& visit) {
-    if (bytes.substr(0, kMagic.size()) != kMagic) throw Error("Not a recovery copy");
+bool ForEachRecord(std::string_view bytes, Visit&& visit) {
+    if (bytes.substr(0, kMagic.size()) != kMagic) return false;
     bytes.remove_prefix(kMagic.size());
     while (bytes.size() >= kRecordHead) {
         const std::uint64_t checksum = GetU64(bytes.data());
         const std::uint32_t length = GetU32(bytes.data() + 8);
-        if (length == 0 || length > bytes.size() - kRecordHead) return;
-        if (Checksum(bytes.data() + 8, 4 + std::size_t{length}) != checksum) return;
+        if (length == 0 || length > bytes.size() - kRecordHead) return true;
+        if (Checksum(bytes.data() + 8, 4 + std::size_t{length}) != checksum) return true;
         const std::string_view payload = bytes.substr(kRecordHead, length);
-        if (!visit(payload[0], Fields(payload.substr(1)))) return;
+        if (!visit(payload[0], Fields(payload.substr(1)))) return true;
         bytes.remove_prefix(kRecordHead + length);
     }
+    return true;
 }
 
 RecoveredText Read(std::string_view bytes, bool withLines) {
@@ -68,12 +69,12 @@ RecoveredText Read(std::string_view bytes, bool withLines) {
     std::optional<MemoryEditingArea> area;
     bool owned = false;
     bool based = false;
-    ForEachRecord(bytes, [&](char kind, Fields fields) {
+    const bool journal = ForEachRecord(bytes, [&](char kind, Fields fields) {
         if (!owned) {
             std::uint32_t version = 0;
             std::uint32_t pid = 0;
-            if (kind != kOwner || !fields.U32(version) || version != kVersion || !fields.U32(pid) ||
-                !fields.U64(text.owner.startTime)) {
+            if (kind != kOwner || !fields.U32(version) || version < kOldestVersion ||
+                version > kVersion || !fields.U32(pid) || !fields.U64(text.owner.startTime)) {
                 return false;
             }
             text.owner.pid = static_cast<std::int32_t>(pid);
@@ -83,6 +84,26 @@ RecoveredText Read(std::string_view bytes, bool withLines) {
         }
         if (kind == kName) {
             text.name = fields.Rest();
+            return true;
+        }
+        if (kind == kFile) {
+            if (fields.Rest().empty()) {
+                text.file.reset();
+                return true;
+            }
+            FileIdentity file;
+            std::uint64_t device = 0, inode = 0, size = 0, seconds = 0;
+            std::uint32_t nanoseconds = 0;
+            if (!fields.U64(device) || !fields.U64(inode) || !fields.U64(size) ||
+                !fields.U64(seconds) || !fields.U32(nanoseconds) || !fields.Rest().empty()) {
+                return false;
+            }
+            file.device = static_cast<dev_t>(device);
+            file.inode = static_cast<ino_t>(inode);
+            file.size = static_cast<off_t>(size);
+            file.modified.tv_sec = static_cast<time_t>(seconds);
+            file.modified.tv_nsec = static_cast<long>(nanoseconds);
+            text.file = file;
             return true;
         }
         std::uint32_t first = 0;
@@ -113,8 +134,13 @@ RecoveredText Read(std::string_view bytes, bool withLines) {
         area->ReplaceLines(static_cast<int>(first), static_cast<int>(removed), std::move(lines));
         return true;
     });
-    if (!owned) throw Error("Not a recovery copy of this version");
-    if (!based) throw Error("The recovery copy holds no text");
+    if (!journal || !owned || !based) {
+        RecoveredText refused;
+        refused.failure = !journal ? JournalFailure::NotAJournal
+                          : !owned ? JournalFailure::OtherVersion
+                                   : JournalFailure::NoText;
+        return refused;
+    }
     if (withLines) text.lines = area->AllLinesBlock();
     return text;
 }

@@ -64,6 +64,15 @@ bool RecoveryWriter::Flush() {
     return !failed_;
 }
 
+std::optional<bool> RecoveryWriter::Flush(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = ++requested_;
+    retryNow_ = true;
+    wake_.notify_one();
+    if (!done_.wait_for(lock, bound, [&] { return completed_ >= target; })) return std::nullopt;
+    return !failed_;
+}
+
 std::optional<bool> RecoveryWriter::Done() const {
     const std::lock_guard lock(mutex_);
     if (completed_ < requested_ || HasWork()) return std::nullopt;
@@ -89,7 +98,7 @@ void RecoveryWriter::Run() {
         inbox_ = {};
         retry_ = {};
         const bool remove = std::exchange(remove_, false);
-        retryNow_ = false;
+        const bool flushing = std::exchange(retryNow_, false);
         const std::uint64_t target = requested_;
         lock.unlock();
 
@@ -98,6 +107,8 @@ void RecoveryWriter::Run() {
         bool written = true;
         if (!batch.empty()) {
             written = batch.fresh ? sink_->Replace(batch.chunks) : sink_->Append(batch.chunks);
+        } else if (flushing && !remove) {
+            written = sink_->Keep();
         }
 
         lock.lock();

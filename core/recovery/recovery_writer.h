@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     virtual bool Append(const std::vector<std::string>& chunks) = 0;
     // Removes the copy; true when it is gone.
     virtual bool Remove() = 0;
+    // Makes sure the copy written so far is still there, when asked to make
+    // everything durable with nothing new to write; true when it is.
+    virtual bool Keep() { return true; }
 };
 
 // Writes a recovery journal on a thread of its own, so that the user
@@ -50,6 +54,8 @@ public:
     // Blocks until everything handed over (or discarded) so far is done;
     // true when it all reached the disk.
     bool Flush();
+    // The same, waiting no longer than `bound`: nothing when it ran out.
+    std::optional<bool> Flush(std::chrono::milliseconds bound);
     // Without blocking: nothing while handed-over work is still being done,
     // otherwise whether it all reached the disk. For a caller that must not
     // sleep while it waits.

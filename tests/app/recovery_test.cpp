@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -79,9 +80,9 @@ protected:
     // Writes the copy a program that ended left behind: a process of this
     // pid that started at another time is not this one.
     QString AbandonedCopy(const std::string& name, const Lines& lines, int ageSeconds) {
-        palvero::RecoveryOwner owner = palvero::ThisProcess();
+        palvero::RecoveryOwner owner = *palvero::ThisProcess();
         owner.startTime += 1;
-        auto sink = std::make_unique<palvero::RecoveryFile>(palvero::OpenRecoveryFolder(),
+        auto sink = std::make_unique<palvero::RecoveryFile>(palvero::OpenRecoveryFolder().path,
                                                             palvero::NewRecoveryCopyName(owner));
         const QString path = QFile::decodeName(QByteArray::fromStdString(sink->Path()));
         palvero::RecoveryWriter writer(std::move(sink));
@@ -116,7 +117,7 @@ protected:
         for (const QString& name : Copies()) {
             const palvero::RecoveredText text = palvero::ReadRecoveryCopy(
                 QFile::encodeName(QDir(Folder()).filePath(name)).toStdString());
-            if (text.owner == palvero::ThisProcess()) return text;
+            if (text.owner == *palvero::ThisProcess()) return text;
         }
         return std::nullopt;
     }
@@ -386,12 +387,102 @@ TEST_F(Recovery, KilledProgramIsRestored) {
         EXPECT_EQ(Joined(Area().Mirror().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
         ExpectMirrorInStep();
         if (!row.saved.empty()) {
-            dialogs.fileNames.push_back(row.name);
-            MenuAction("saveTextAction")->trigger();
+            // Another program's work on the file since the killed program
+            // opened it is not overwritten without the question: "Nie"
+            // keeps it, "Tak" saves.
+            WriteBytes(row.name, kBlock0 + "Zmieniony\r\n");
+            for (const char* answer : {"no", "yes"}) {
+                dialogs.shown.clear();
+                dialogs.answers.push_back(QString::fromLatin1(answer));
+                dialogs.fileNames.push_back(row.name);
+                MenuAction("saveTextAction")->trigger();
+                EXPECT_EQ(dialogs.Texts(QStringLiteral("question")),
+                          QStringList{QStringLiteral(
+                              "Plik został zmieniony przez inny program. Zapisać mimo to?")});
+            }
             EXPECT_EQ(ReadBytes(row.name), row.saved);
         }
         dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         EXPECT_TRUE(Document().MayLeaveText());
+    }
+}
+
+// A second program that cannot see this one's process (another PID
+// namespace, as in a container or on another machine) is offered an
+// abandoned copy but never this program's live one, which it would delete
+// on "Nie" then "Tak".
+TEST_F(Recovery, DISABLED_SecondProgram) {
+    if (qEnvironmentVariableIsEmpty(kChildState)) GTEST_SKIP() << "run by LiveCopyIsNotOffered";
+    dialogs.threeWayAnswers = {QStringLiteral("no"), QStringLiteral("no")};
+    dialogs.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    EXPECT_FALSE(Document().OfferRecoveredText());
+    QStringList offered;
+    for (const QString& text : dialogs.Texts(QStringLiteral("threeway"))) {
+        offered << text.mid(kOfferStart.size()).section(QStringLiteral(", "), 0, 0);
+    }
+    WriteBytes(Path(QStringLiteral("offered")), offered.join(u'\n').toStdString());
+}
+
+TEST_F(Recovery, LiveCopyIsNotOfferedToAnotherPidNamespace) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) GTEST_SKIP() << "unshare is needed to start a second program";
+    TypeIntoOpenedText();
+    ASSERT_TRUE(Document().KeepRecoveryCopy());
+    const QStringList before = Copies();
+    ASSERT_EQ(before.size(), 1);
+    AbandonedCopy("porzucony.txt", {"porzucony"}, 30);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildState), statePath);
+    environment.insert(QString::fromLatin1(kChildWork), workPath);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    child.start(unshare,
+                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                 self, QStringLiteral("--gtest_filter=Recovery.DISABLED_SecondProgram"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    if (output.find("unshare failed") != std::string::npos) {
+        GTEST_SKIP() << "this machine refuses a new PID namespace: " << output;
+    }
+    ASSERT_EQ(child.exitCode(), 0) << output;
+    // The abandoned copy was offered and, on "Nie" then "Tak", deleted; this
+    // program's copy was not offered and is still the text, written on.
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("offered"))), "porzucony.txt");
+    EXPECT_EQ(Copies(), before);
+    Type(TextEdit(), QStringLiteral("d"));
+    const std::optional<palvero::RecoveredText> copy = OwnCopyAfterTwoSeconds();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->lines.ToStrings(), (Lines{"Ala", "abcd"}));
+    EXPECT_EQ(Copies(), before);
+}
+
+// A copy removed under the running program is written again, whole: by the
+// next change, or by the last write before a signal ends the program.
+TEST_F(Recovery, RemovedCopyIsWrittenAgain) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        Lines lines;
+    } rows[] = {
+        {"next key", [] { Type(TextEdit(), QStringLiteral("x")); }, {"Ala", "abcx"}},
+        {"signal", [] { EXPECT_TRUE(Document().KeepRecoveryCopy()); }, {"Ala", "abc"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TypeIntoOpenedText();
+        ASSERT_TRUE(Document().KeepRecoveryCopy());
+        ASSERT_EQ(Copies().size(), 1);
+        ASSERT_TRUE(QFile::remove(QDir(Folder()).filePath(Copies()[0])));
+        row.act();
+        const std::optional<palvero::RecoveredText> copy = OwnCopyAfterTwoSeconds();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->lines.ToStrings(), row.lines);
+        EXPECT_EQ(Copies().size(), 1);
+        EXPECT_EQ(ModeOf(QDir(Folder()).filePath(Copies()[0])), 0600);
     }
 }
 

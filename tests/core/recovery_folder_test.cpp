@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "real_files.h"
 #include "recovery/recovery_file.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_writer.h"
@@ -57,6 +57,13 @@ public:
 private:
     mode_t old_;
 };
+
+// The recovery folder's path once it is ready; empty when it was refused.
+std::string OpenedFolder() {
+    const palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+    EXPECT_TRUE(folder.ok()) << folder.path;
+    return folder.ok() ? folder.path : std::string();
+}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -125,16 +132,16 @@ TEST_F(RecoveryFolder, PrivateWhateverTheUmask) {
         const ScopedEnv homeEnv("HOME", home);
         const ScopedEnv state("XDG_STATE_HOME", std::nullopt);
         const ScopedUmask umask(mask);
-        const std::string folder = palvero::OpenRecoveryFolder();
+        const std::string folder = OpenedFolder();
         EXPECT_EQ(folder, home + "/.local/state/palvero/recovery");
         for (const char* made : {"/.local", "/.local/state", "/.local/state/palvero",
                                  "/.local/state/palvero/recovery"}) {
             EXPECT_EQ(ModeOf(home + made), 0700u) << made;
         }
-        const std::string copy = WriteCopy(folder, palvero::ThisProcess(), "", Lines{"a"});
+        const std::string copy = WriteCopy(folder, *palvero::ThisProcess(), "", Lines{"a"});
         EXPECT_EQ(ModeOf(copy), 0600u);
         // Opening again keeps it as it is.
-        EXPECT_EQ(palvero::OpenRecoveryFolder(), folder);
+        EXPECT_EQ(OpenedFolder(), folder);
         EXPECT_EQ(ModeOf(folder), 0700u);
     }
 }
@@ -167,10 +174,10 @@ TEST_F(RecoveryFolder, RefusesAFolderOthersCanWrite) {
         }
         const ScopedEnv env("XDG_STATE_HOME", state);
         if (row.used) {
-            EXPECT_EQ(palvero::OpenRecoveryFolder(), state + "/palvero/recovery");
+            EXPECT_EQ(OpenedFolder(), state + "/palvero/recovery");
             EXPECT_EQ(ModeOf(target), 0700u);
         } else {
-            EXPECT_THROW(palvero::OpenRecoveryFolder(), palvero::Error);
+            EXPECT_FALSE(palvero::OpenRecoveryFolder().ok());
             EXPECT_EQ(ModeOf(target), row.mode);
         }
     }
@@ -183,7 +190,104 @@ TEST_F(RecoveryFolder, RefusesAnotherUsersFolder) {
     ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
     const ScopedEnv env("XDG_STATE_HOME", root);
-    EXPECT_THROW(palvero::OpenRecoveryFolder(), palvero::Error);
+    EXPECT_FALSE(palvero::OpenRecoveryFolder().ok());
+}
+
+// Every folder on the way must be one that no other user can change, as
+// OpenSSH's StrictModes has it: owned by this user or root, and writable by
+// no one else unless sticky. Links higher up are followed.
+TEST_F(RecoveryFolder, TrustsOnlyAPathNoOneElseCanChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    struct Row {
+        const char* name;
+        mode_t mode;  // of the folder above the state folder
+        uid_t owner;
+        bool linked;  // the state folder reached through a link in it
+        bool used;
+    };
+    const Row rows[] = {
+        {"private", 0755, 0, false, true},
+        {"another user's folder higher up", 0755, 65534, false, false},
+        {"writable by the group higher up", 0775, 0, false, false},
+        {"writable by all higher up", 0777, 0, false, false},
+        {"sticky and writable by all, as /tmp", 01777, 0, false, true},
+        {"sticky, but another user's", 01777, 65534, false, false},
+        {"a link higher up", 0755, 0, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string above = root + "/" + std::to_string(&row - rows);
+        fs::create_directories(above + "/real");
+        std::string state = above + "/real";
+        if (row.linked) {
+            fs::create_directory_symlink(above + "/real", above + "/link");
+            state = above + "/link";
+        }
+        ASSERT_EQ(::chmod(above.c_str(), row.mode), 0);
+        ASSERT_EQ(::chown(above.c_str(), row.owner, row.owner), 0);
+        const ScopedEnv env("XDG_STATE_HOME", state);
+        const palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
+        EXPECT_EQ(folder.ok(), row.used);
+        EXPECT_EQ(folder.fd.Valid(), row.used);
+        // Nothing is made under a folder that is refused.
+        EXPECT_EQ(fs::exists(above + "/real/palvero"), row.used);
+        // Refused, the folder lists nothing even if copies are there.
+        if (!row.used) {
+            const std::string inside = above + "/real/palvero/recovery";
+            fs::create_directories(inside);
+            WriteCopy(inside, {1, 1, "boot"}, "/podrzucony.txt", Lines{"x"});
+            EXPECT_TRUE(palvero::ListAbandonedCopies(inside).copies.empty());
+        }
+    }
+}
+
+// A FIFO or a link planted in the folder, under any name the program may
+// open (a copy's, a copy's temporary file's), never makes it wait: the
+// start lists them as unreadable and the writer puts its own files in
+// their place. A temporary file that an ended program left is removed; one
+// that a running program holds, or that is not a regular file, is not.
+TEST_F(RecoveryFolder, NothingPlantedBlocks) {
+    const ScopedEnv env("XDG_STATE_HOME", root);
+    const std::string folder = OpenedFolder();
+    const auto plant = [&](const std::string& name) {
+        ASSERT_EQ(::mkfifo((folder + "/" + name).c_str(), 0600), 0) << name;
+    };
+    plant("fifo.journal");
+    plant(".fifo.journal.tmp");
+    plant("copy.journal");
+    plant(".copy.journal.tmp");
+    fs::create_symlink(folder + "/fifo.journal", folder + "/link.journal");
+    fs::create_symlink("/etc/hostname", folder + "/.link.journal.tmp");
+    std::ofstream(folder + "/.1-2-left.journal.tmp") << "PALVREC\n";
+    const std::string held = folder + "/.3-4-held.journal.tmp";
+    std::ofstream(held) << "PALVREC\n";
+    const palvero::UniqueFd holder(::open(held.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(palvero::HoldCopyLock(holder.Get()));
+
+    const real_files::MustNotBlock guard;
+    const palvero::RecoveryCopies listed = palvero::ListAbandonedCopies(folder);
+    EXPECT_TRUE(listed.copies.empty());
+    EXPECT_EQ(listed.unreadable,
+              (std::vector<std::string>{folder + "/copy.journal", folder + "/fifo.journal",
+                                        folder + "/link.journal"}));
+    EXPECT_FALSE(fs::exists(folder + "/.1-2-left.journal.tmp"));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::is_fifo(folder + "/.fifo.journal.tmp"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/.link.journal.tmp"));
+
+    palvero::RecoveryFile file(folder, "copy.journal");
+    palvero::RecoveryJournal journal(*palvero::ThisProcess());
+    palvero::MemoryEditingArea area;
+    area.SetObserver(&journal);
+    area.Add("a");
+    ASSERT_TRUE(file.Replace(journal.TakePending().chunks));
+    area.Add("b");
+    ASSERT_TRUE(file.Append(journal.TakePending().chunks));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/copy.journal")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/.copy.journal.tmp")));
+    EXPECT_EQ(palvero::ReadRecoveryCopy(folder + "/copy.journal").lines.ToStrings(),
+              area.AllLines());
+    area.SetObserver(nullptr);
 }
 
 // A program killed outright leaves its copy, which is offered with its name
@@ -192,7 +296,7 @@ TEST_F(RecoveryFolder, RefusesAnotherUsersFolder) {
 // from being offered. Copies that cannot be read are named and kept.
 TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
     const ScopedEnv env("XDG_STATE_HOME", root);
-    const std::string folder = palvero::OpenRecoveryFolder();
+    const std::string folder = OpenedFolder();
 
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -202,7 +306,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
         // The child writes its copy as the program would, says so and waits
         // to be killed.
         try {
-            WriteCopy(folder, palvero::ThisProcess(), "/home/ala/zabity.txt",
+            WriteCopy(folder, *palvero::ThisProcess(), "/home/ala/zabity.txt",
                       Lines{"Zabity",
                             "w \xb3\xf3\xbf"
                             "ku",
@@ -228,7 +332,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
     } reaper{child};
     ASSERT_EQ(got, 1) << "the child could not write its copy";
 
-    const palvero::RecoveryOwner self = palvero::ThisProcess();
+    const palvero::RecoveryOwner self = *palvero::ThisProcess();
     WriteCopy(folder, self, "/home/ala/zywy.txt", Lines{"a"});
     palvero::RecoveryOwner reused = self;
     ++reused.startTime;
@@ -254,7 +358,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
 
     const palvero::RecoveryCopies listed = palvero::ListAbandonedCopies(folder);
     std::vector<std::string> names;
-    for (const palvero::RecoveryCopy& copy : listed.copies) names.push_back(copy.name);
+    for (const palvero::AbandonedCopy& copy : listed.copies) names.push_back(copy.name);
     ASSERT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
     EXPECT_EQ(names.back(), "/boot.txt");
     EXPECT_EQ(std::count(names.begin(), names.end(), "/home/ala/zabity.txt"), 1);
@@ -264,7 +368,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                                                            folder + "/headeronly.journal"}));
     EXPECT_TRUE(fs::exists(folder + "/garbage.journal"));
 
-    for (const palvero::RecoveryCopy& copy : listed.copies) {
+    for (const palvero::AbandonedCopy& copy : listed.copies) {
         if (copy.name != "/home/ala/zabity.txt") continue;
         const palvero::RecoveredText text = palvero::ReadRecoveryCopy(copy.path);
         EXPECT_EQ(text.name, copy.name);
@@ -274,18 +378,40 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                                                  "ku",
                                                  "ostatnia", ""}));
     }
-    EXPECT_THROW(palvero::ReadRecoveryCopy(folder + "/garbage.journal"), palvero::Error);
+    EXPECT_EQ(palvero::ReadRecoveryCopy(folder + "/garbage.journal").failure,
+              palvero::JournalFailure::NotAJournal);
 
     // Restored or given up, a copy is offered no more.
     EXPECT_TRUE(palvero::RemoveRecoveryCopy(listed.copies[0].path));
     EXPECT_EQ(palvero::ListAbandonedCopies(folder).copies.size(), 2u);
 }
 
+// A copy is offered only once no program holds its lock, whatever its
+// owner record says: the owner may be in a PID namespace this process
+// cannot see. Its temporary file while it is replaced is held too.
+TEST_F(RecoveryFolder, HeldCopyIsNotListed) {
+    const ScopedEnv env("XDG_STATE_HOME", root);
+    const std::string folder = OpenedFolder();
+    palvero::RecoveryOwner unseen = *palvero::ThisProcess();
+    ++unseen.startTime;
+    {
+        palvero::RecoveryFile file(folder, palvero::NewRecoveryCopyName(unseen));
+        palvero::RecoveryJournal journal(unseen);
+        palvero::MemoryEditingArea area;
+        area.SetObserver(&journal);
+        area.Add("trzymany");
+        ASSERT_TRUE(file.Replace(journal.TakePending().chunks));
+        EXPECT_TRUE(palvero::ListAbandonedCopies(folder).copies.empty());
+        EXPECT_TRUE(palvero::ListAbandonedCopies(folder).unreadable.empty());
+    }
+    EXPECT_EQ(palvero::ListAbandonedCopies(folder).copies.size(), 1u);
+}
+
 // Saving, "Nie" and a normal end remove the copy.
 TEST_F(RecoveryFolder, DiscardRemovesTheCopy) {
     const ScopedEnv env("XDG_STATE_HOME", root);
-    const std::string folder = palvero::OpenRecoveryFolder();
-    const palvero::RecoveryOwner self = palvero::ThisProcess();
+    const std::string folder = OpenedFolder();
+    const palvero::RecoveryOwner self = *palvero::ThisProcess();
     auto sink = std::make_unique<palvero::RecoveryFile>(folder, palvero::NewRecoveryCopyName(self));
     const std::string path = sink->Path();
     palvero::RecoveryWriter writer(std::move(sink));

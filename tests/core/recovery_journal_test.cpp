@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
 #include "random_edits.h"
 #include "recovery/recovery_replay.h"
 #include "text/memory_editing_area.h"
@@ -122,6 +121,34 @@ TEST(RecoveryJournal, ReplayGivesBackTheText) {
 }
 
 // Random edits handed over at random moments, the journal restarted now and
+// The opened file's identity travels in the copy: recorded with the base,
+// again when it changes (a save), and cleared for a text with no file.
+TEST(RecoveryJournal, FileIdentityIsKept) {
+    palvero::FileIdentity opened;
+    opened.device = 0x1234567890ull;
+    opened.inode = 0xfedcba9876543210ull;
+    opened.size = 4096;
+    opened.modified = {1766000000, 123456789};
+    palvero::FileIdentity saved = opened;
+    saved.size = 4100;
+    saved.modified.tv_nsec = 5;
+
+    Recorded r({"a"}, "/t.txt");
+    r.journal.SetFile(opened);
+    r.area.Add("b");
+    r.HandOver();
+    EXPECT_EQ(palvero::ReplayJournal(r.file.bytes).file, opened);
+    r.journal.SetFile(saved);
+    r.area.Add("c");
+    r.HandOver();
+    EXPECT_EQ(palvero::ReplayJournal(r.file.bytes).file, saved);
+    r.journal.SetFile(std::nullopt);
+    r.HandOver();
+    const palvero::RecoveredText text = palvero::ReplayJournal(r.file.bytes);
+    EXPECT_FALSE(text.file);
+    EXPECT_EQ(text.lines.ToStrings(), r.area.AllLines());
+}
+
 // then as a save would: every file replays to the area's lines.
 TEST(RecoveryJournal, RandomEditsReplay) {
     RandomEdits edits(77);
@@ -197,7 +224,7 @@ TEST(RecoveryJournal, TornTailIsIgnored) {
     // Cut inside the base there is no text at all.
     for (std::size_t size :
          {std::size_t{0}, std::size_t{5}, std::size_t{40}, steps.files.front().size() - 1}) {
-        EXPECT_THROW(palvero::ReplayJournal(whole.substr(0, size)), palvero::Error) << size;
+        EXPECT_FALSE(palvero::ReplayJournal(whole.substr(0, size)).ok()) << size;
     }
 }
 
@@ -217,7 +244,7 @@ TEST(RecoveryJournal, CorruptedRecordEndsTheJournal) {
     }
     std::string bytes = whole;
     bytes[0] = 'X';
-    EXPECT_THROW(palvero::ReplayJournal(bytes), palvero::Error);
+    EXPECT_EQ(palvero::ReplayJournal(bytes).failure, palvero::JournalFailure::NotAJournal);
 }
 
 // Once the records since the base outgrow twice the text, the next change

@@ -171,8 +171,9 @@ TEST(RecoveryWriter, RetriesAFailedWrite) {
     }
 }
 
-// Done() answers without waiting: nothing while a write is held inside the
-// sink, then whether it got through.
+// Done() answers without waiting, and a bounded flush waits no longer than
+// its bound: nothing while a write is held inside the sink (a disk that does
+// not answer), then whether it got through.
 TEST(RecoveryWriter, DoneTellsWithoutWaiting) {
     auto log = std::make_shared<SinkLog>();
     RecoveryWriter writer(std::make_unique<LoggingSink>(log));
@@ -181,7 +182,9 @@ TEST(RecoveryWriter, DoneTellsWithoutWaiting) {
     writer.HandOver(Fresh("base"));
     log->WaitForWriteInside();
     EXPECT_EQ(writer.Done(), std::nullopt);
+    EXPECT_EQ(writer.Flush(std::chrono::milliseconds(50)), std::nullopt);
     log->SetGate(false);
+    EXPECT_EQ(writer.Flush(std::chrono::seconds(60)), std::optional<bool>(true));
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(writer.Done(), std::optional<bool>(true));
     log->FailAppends(1);
