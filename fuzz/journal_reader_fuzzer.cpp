@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
 #include "fuzz_checks.h"
 #include "recovery/recovery_format.h"
 #include "recovery/recovery_replay.h"
@@ -96,6 +95,7 @@ struct Expected {
     std::uint64_t startTime = 0;
     std::string bootId;
     std::string name;
+    bool hasFile = false;
     Lines lines;
 };
 
@@ -116,7 +116,10 @@ Expected Model(const std::vector<Record>& records, std::size_t intact, bool full
         }
         const std::string rest = r.text + (r.damage == Damage::TrailingByte ? "x" : "");
         if (!e.owned) {
-            if (r.kind != format::kOwner || r.version != format::kVersion) break;
+            if (r.kind != format::kOwner || r.version < format::kOldestVersion ||
+                r.version > format::kVersion) {
+                break;
+            }
             e.owned = true;
             e.pid = r.pid;
             e.startTime = r.startTime;
@@ -125,6 +128,12 @@ Expected Model(const std::vector<Record>& records, std::size_t intact, bool full
         }
         if (r.kind == format::kName) {
             e.name = rest;
+            continue;
+        }
+        if (r.kind == format::kFile) {
+            // No file, or exactly its device, inode, size and time.
+            if (!rest.empty() && rest.size() != 4 * 8 + 4) break;
+            e.hasFile = !rest.empty();
             continue;
         }
         if (r.kind == format::kBase) {
@@ -155,10 +164,22 @@ Record MakeRecord(FuzzedDataProvider& input, std::size_t linesSoFar, bool first)
     const int pick = input.ConsumeIntegralInRange(0, 15);
     if (first || pick == 0) {
         r.kind = format::kOwner;
-        r.version = input.ConsumeIntegralInRange(0, 9) == 0 ? 2 : format::kVersion;
+        // Now and then a version older or newer than this reader's.
+        const std::uint32_t versions[] = {format::kVersion, format::kOldestVersion, 0,
+                                          format::kVersion + 1};
+        r.version = input.ConsumeIntegralInRange(0, 9) == 0
+                        ? versions[input.ConsumeIntegralInRange(1, 3)]
+                        : format::kVersion;
         r.pid = input.ConsumeIntegral<std::uint32_t>();
         r.startTime = input.ConsumeIntegral<std::uint64_t>();
         r.text = Piece(input);
+    } else if (pick == 1) {
+        r.kind = format::kFile;
+        // Mostly a whole identity, now and then none or a cut one.
+        const int shape = input.ConsumeIntegralInRange(0, 3);
+        r.text = shape == 0   ? std::string()
+                 : shape == 1 ? input.ConsumeBytesAsString(input.ConsumeIntegralInRange(1, 40))
+                              : input.ConsumeBytesAsString(4 * 8 + 4);
     } else if (pick <= 2) {
         r.kind = format::kName;
         r.text = Piece(input);
@@ -185,11 +206,9 @@ Record MakeRecord(FuzzedDataProvider& input, std::size_t linesSoFar, bool first)
 }
 
 void CheckRead(const std::string& bytes, const Expected& e, bool full) {
-    std::optional<palvero::RecoveredText> text;
-    try {
-        text = full ? palvero::ReplayJournal(bytes) : palvero::ReadJournalSummary(bytes);
-    } catch (const palvero::Error&) {
-    }
+    std::optional<palvero::RecoveredText> text =
+        full ? palvero::ReplayJournal(bytes) : palvero::ReadJournalSummary(bytes);
+    if (!text->ok()) text.reset();
     const char* what = full ? "replay" : "summary";
     const bool readable = e.owned && e.based;
     if (readable != text.has_value()) {
@@ -200,6 +219,7 @@ void CheckRead(const std::string& bytes, const Expected& e, bool full) {
     fuzz::Check(text->owner.pid == static_cast<std::int32_t>(e.pid) &&
                     text->owner.startTime == e.startTime && text->owner.bootId == e.bootId,
                 "the owner is the first record's");
+    fuzz::Check(text->file.has_value() == e.hasFile, "the file is the last intact record's");
     fuzz::Check(text->name == e.name, "the name is the last intact one's",
                 "model \"" + fuzz::Printable(e.name) + "\", reader \"" +
                     fuzz::Printable(text->name) + "\"");
@@ -224,10 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string bytes =
             std::string(format::kMagic) + input.ConsumeRemainingBytesAsString();
         for (const bool full : {true, false}) {
-            try {
-                full ? palvero::ReplayJournal(bytes) : palvero::ReadJournalSummary(bytes);
-            } catch (const palvero::Error&) {
-            }
+            full ? palvero::ReplayJournal(bytes) : palvero::ReadJournalSummary(bytes);
         }
         return 0;
     }

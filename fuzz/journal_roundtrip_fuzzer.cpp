@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
 #include "fuzz_checks.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_replay.h"
@@ -26,13 +25,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Lines Replayed(const std::string& bytes, std::string& name, const char* what) {
-    try {
-        palvero::RecoveredText text = palvero::ReplayJournal(bytes);
-        name = text.name;
-        return Lines(text.lines.begin(), text.lines.end());
-    } catch (const palvero::Error& error) {
-        fuzz::Fail(what, error.what());
-    }
+    palvero::RecoveredText text = palvero::ReplayJournal(bytes);
+    if (!text.ok()) fuzz::Fail(what, "the journal was refused");
+    name = text.name;
+    return Lines(text.lines.begin(), text.lines.end());
 }
 
 // What the file may come back as: every text and name since it began.
