@@ -254,6 +254,9 @@ TEST_F(SaveFaults, CopyMethodKilledOrNotRestored) {
                 dir.filePath(QStringLiteral("report")).toStdString(),
             "PALVERO_CHILD_STATE_HOME=" + state.toStdString(),
             "TMPDIR=" + dir.path().toStdString(),
+            // A sanitizer build wants its runtime first; the shim comes before it.
+            "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS").toStdString() +
+                ":verify_asan_link_order=0",
         };
         const pid_t child = ::fork();
         if (child == 0) {
