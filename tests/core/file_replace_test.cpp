@@ -658,8 +658,10 @@ TEST(BackupRecords, RecordsOfBackupsGoneAreDropped) {
     note("removed~");
     note("replaced~");
     ASSERT_EQ(::unlink((base / "removed~").c_str()), 0);
-    ASSERT_EQ(::unlink((base / "replaced~").c_str()), 0);
-    WriteBytes(base / "replaced~", "another program's file");
+    // Made while the backup still holds its inode, so that the file system
+    // cannot hand the freed number to the newcomer.
+    WriteBytes(base / "newcomer", "another program's file");
+    ASSERT_EQ(::rename((base / "newcomer").c_str(), (base / "replaced~").c_str()), 0);
     // A record cut short by a crash.
     WriteBytes(base / "stan/0000000000000000.backup", std::string("palvero-backup-1\0/x", 19));
 

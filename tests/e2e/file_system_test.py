@@ -134,7 +134,7 @@ def changed_on_disk_asks_first(s, program, home):
     s.key("Return")
     p.reader.wait_active_window("Palvero")
     check_equal("the file after Nie", read(path), other)
-    s.key("alt+p", "w")
+    s.menu("p", "w")
     p.question()
     s.key("Escape")
 

@@ -134,7 +134,7 @@ class Operator:
 
     def menu(self, *letters):
         """Opens the menu bar with Alt and follows the items' letters."""
-        self.s.key("alt+" + letters[0], *letters[1:])
+        self.s.menu(*letters)
 
     def file_dialog(self, path, shortcut):
         self.s.key(shortcut)

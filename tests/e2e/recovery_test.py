@@ -66,7 +66,7 @@ class Program:
 
     def quit_saved(self):
         self.reader.wait_active_window("Palvero")
-        self.s.key("alt+p", "w")
+        self.s.menu("p", "w")
         self.wait_ended("Wyjdź", 0)
 
     def kill(self, number):
@@ -154,7 +154,7 @@ def x_server_killed(program, home, state):
                                       {"XDG_STATE_HOME": state})
         main = s.wait_window("^Palvero$")
         s.activate(main)
-        s.key("alt+p", "n", "t")
+        s.menu("p", "n", "t")
         s.wait_focus(s.wait_window("^Nowy tekst$"))
         s.key("ctrl+a")
         s.type("5")
@@ -195,7 +195,7 @@ def two_programs_one_killed(s, program, home):
     live.reader.wait_active_window("Palvero")
     s.activate(s.wait_window("^Palvero$"))
     live.reader.wait_active_window("Palvero")
-    s.key("alt+p", "w")
+    s.menu("p", "w")
     box = live.reader.wait_message_box()
     check_equal("the question", box.text, UNSAVED)
     s.key("alt+n")

@@ -363,8 +363,12 @@ class ScreenReader:
         try:
             return self.wait_for("the window %r active" % (name,), active, timeout)
         except x_session.Timeout:
-            raise AssertionError("the window %r is not active; the active one is %r, shown are %r"
-                                 % (name, self.active_window(), self.windows()))
+            window = self.active_window()
+            said = ""
+            if window is not None and window.role in ("dialog", "alert"):
+                said = "; it says %r" % (MessageBox(window).text,)
+            raise AssertionError("the window %r is not active; the active one is %r%s, shown are %r"
+                                 % (name, window, said, self.windows()))
 
     def main_window(self):
         return next(w for w in self.app.children() if w.role == "frame")

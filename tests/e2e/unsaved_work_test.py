@@ -61,7 +61,7 @@ class Program:
         check_equal("the exit code after " + what, self.process.returncode, 0)
 
     def end_without_question(self):
-        self.s.key("alt+p", "w")
+        self.s.menu("p", "w")
         self.wait_ended("Wyjdź with nothing unsaved")
 
 
@@ -70,7 +70,7 @@ def cancel_keeps_everything_then_nie_ends(s, program, home):
     p.new_text_typed("12", "Ala ma kota")
     reader = p.reader
     # "Plik" > "Wyjdź": the question; Esc is Anuluj.
-    s.key("alt+p", "w")
+    s.menu("p", "w")
     p.question()
     s.key("Escape")
     reader.wait_active_window("Palvero")
@@ -141,7 +141,7 @@ def missing_file_gives_the_open_error(s, program, home):
     check_equal("the area after the error", p.reader.editor_text(), "")
     # The window works on: a new text, which is unsaved work then.
     p.new_text_typed("3", "dalej")
-    s.key("alt+p", "w")
+    s.menu("p", "w")
     p.question()
     s.key("alt+n")
     p.wait_ended("Nie")

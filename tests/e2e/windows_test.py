@@ -59,7 +59,7 @@ class Program:
 
     def open_window(self, letters, title):
         """Opens a window from the menu bar and waits for it to be active."""
-        self.s.key("alt+" + letters[0], *letters[1:])
+        self.s.menu(*letters)
         return self.reader.wait_active_window(title)
 
     def new_text(self, number):
@@ -307,12 +307,12 @@ def edit_menu_and_redo_keys(p, home):
     s.key("ctrl+o")
     reader.paste_into_file_dialog(path)
     reader.wait_read("the opened text", reader.editor_text, "\n".join(lines + [""]))
-    s.key("alt+e", "f")
+    s.menu("e", "f")
     repaired = "\n".join(lines[:8] + ["-" * 20] + lines[8:])
     first_lines = lambda: "\n".join(reader.editor_lines()[:11])
     reader.wait_read("the repaired text", first_lines, repaired)
     cleared = lines[0] + "\n"
-    s.key("alt+e", "k")
+    s.menu("e", "k")
     reader.wait_read("the cleared text", reader.editor_text, cleared)
     for redo in ("ctrl+y", "ctrl+shift+z"):
         s.key("ctrl+z")
@@ -353,7 +353,7 @@ def remembers_across_starts(s, program, home):
             role="menu item", name=re.compile(r"^\d ")))
     reader.wait_read("the recent texts", items, "1 %s\n2 %s" % tuple(paths))
     os.remove(paths[1])
-    s.key("alt+p", "s", "2")
+    s.menu("p", "s", "2")
     box = reader.wait_message_box()
     check_equal("the file gone", box.text,
                 "Plik %s nie istnieje. Usunięto go z listy ostatnio otwieranych." % paths[1])

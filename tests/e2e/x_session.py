@@ -68,7 +68,7 @@ def new_text(session, reader, number):
     """"Plik" > "Nowy" > "Tekst" from the keyboard: the number typed over the
     field's entry, "OK" pressed with the space bar; returns once the main
     window is active again."""
-    session.key("alt+p", "n", "t")
+    session.menu("p", "n", "t")
     reader.wait_active_window("Nowy tekst")
     session.key("ctrl+a")
     session.type(number)
@@ -280,6 +280,20 @@ class XSession:
 
     def key(self, *keys):
         self.run(["xdotool", "key", "--delay", "40"] + list(keys))
+
+    def menu(self, *letters):
+        """Walks the program's menu bar as an operator does: Alt with the
+        first letter, then each further letter once the menu the one before
+        opened is on the screen (each menu is a window of its own). A letter
+        sent earlier, on a loaded machine, reaches the editing area instead."""
+        keys = ["alt+" + letters[0]] + list(letters[1:])
+        # A menu's window carries no title of its own: every window counts.
+        shown = len(self.find_windows(""))
+        for opened, key in enumerate(keys[:-1], start=1):
+            self.key(key)
+            wait_until("the menu opened by %r" % (key,),
+                       lambda: len(self.find_windows("")) >= shown + opened)
+        self.key(keys[-1])
 
     def click(self, window, x, y):
         """Clicks the left button at a point given in the window's own
