@@ -20,6 +20,7 @@
 
 #include "files/backup_records.h"
 #include "files/file_identity.h"
+#include "recovery/fallback_recovery_file.h"
 #include "text/text_fingerprint.h"
 
 class QPlainTextEdit;
@@ -156,6 +157,9 @@ signals:
 
 private:
     void StartRecoveryCopy();
+    // The copy could not be written where it was: said once, with where it
+    // is kept now, if anywhere.
+    void TellCopyMoved(palvero::CopyPlace place);
     // Tells of the backups left of the file `file` is (any of its names),
     // but the one at `except`.
     void TellLeftBackupsOf(const palvero::FileIdentity& file, const std::string& except = {});

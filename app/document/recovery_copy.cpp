@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "page_document.h"
-#include "recovery/recovery_file.h"
 #include "recovery/recovery_folder.h"
 #include "widget_editing_area.h"
 
@@ -30,11 +29,27 @@ void FlushAtExit() {
 
 }  // namespace
 
-RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
-                           PageDocument& document)
-    : document_(document), journal_(owner) {
-    writer_ = std::make_unique<palvero::RecoveryWriter>(std::make_unique<palvero::RecoveryFile>(
-        std::move(folder.fd), folder.path, palvero::NewRecoveryCopyName(owner)));
+RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, const std::string& fallbackPath,
+                           std::function<palvero::TrustedFolder()> openFallback,
+                           const palvero::RecoveryOwner& owner, PageDocument& document)
+    : document_(document),
+      firstFolder_(folder.path),
+      fallbackFolder_(fallbackPath),
+      relay_(std::make_shared<Relay>()),
+      journal_(owner) {
+    relay_->copy = this;
+    // Reported on the writer's thread: handed to this one as an event.
+    auto moved = [relay = relay_](palvero::CopyPlace place) {
+        const std::lock_guard lock(relay->mutex);
+        if (relay->copy == nullptr) return;
+        QMetaObject::invokeMethod(
+            relay->copy, [copy = relay->copy, place] { emit copy->copyMoved(place); },
+            Qt::QueuedConnection);
+    };
+    writer_ =
+        std::make_unique<palvero::RecoveryWriter>(std::make_unique<palvero::FallbackRecoveryFile>(
+            std::move(folder), std::move(openFallback), palvero::NewRecoveryCopyName(owner),
+            std::move(moved)));
     handOver_.setSingleShot(true);
     handOver_.setInterval(kHandOverMs);
     connect(&handOver_, &QTimer::timeout, this, &RecoveryCopy::HandOverNow);
@@ -50,6 +65,11 @@ RecoveryCopy::RecoveryCopy(palvero::TrustedFolder folder, const palvero::Recover
 }
 
 RecoveryCopy::~RecoveryCopy() {
+    {
+        // Moves from now on are no one's to tell.
+        const std::lock_guard lock(relay_->mutex);
+        relay_->copy = nullptr;
+    }
     if (live == this) live = nullptr;
     // The area outlives the copy by a moment: it must not report to a copy
     // that is gone.

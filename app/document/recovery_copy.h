@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "recovery/fallback_recovery_file.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_owner.h"
 #include "recovery/recovery_writer.h"
@@ -28,10 +31,13 @@ class PageDocument;
 class RecoveryCopy : public QObject, public palvero::LineChangeObserver {
     Q_OBJECT
 public:
-    // The copy of this process, `owner`, in the checked `folder`, following
-    // `document`; nothing is written before the first change.
-    RecoveryCopy(palvero::TrustedFolder folder, const palvero::RecoveryOwner& owner,
-                 PageDocument& document);
+    // The copy of this process, `owner`, in the checked `folder` (or, when
+    // that cannot be written, in the one `openFallback` opens at
+    // `fallbackPath`), following `document`; nothing is written before the
+    // first change.
+    RecoveryCopy(palvero::TrustedFolder folder, const std::string& fallbackPath,
+                 std::function<palvero::TrustedFolder()> openFallback,
+                 const palvero::RecoveryOwner& owner, PageDocument& document);
     // Writes what is pending: a copy not discarded by then is kept.
     ~RecoveryCopy() override;
 
@@ -54,10 +60,19 @@ public:
     // Whether there is a copy, written or on its way.
     bool Exists() const { return journal_.Started(); }
 
+    // The folders the copy is kept in, as named, for messages.
+    const std::string& FirstFolder() const { return firstFolder_; }
+    const std::string& FallbackFolder() const { return fallbackFolder_; }
+
     // The longest an edit waits before it is handed to the writer, which
     // leaves the write and its sync time to reach the disk within 2 seconds.
     static constexpr int kHandOverMs = 1000;
     static constexpr int kLongestWaitMs = 5000;
+
+signals:
+    // The copy is now kept elsewhere, or nowhere: told once per move, in the
+    // user-interface thread, however many writes fail alike.
+    void copyMoved(palvero::CopyPlace place);
 
 private:
     // The document's name as the copy records it, and whether there is a
@@ -66,7 +81,17 @@ private:
     // The text was opened, saved or given up.
     void StartAnew();
 
+    // The writer's thread reaches the copy through this, and only while the
+    // copy lives: a writer that never came back outlives it.
+    struct Relay {
+        std::mutex mutex;
+        RecoveryCopy* copy = nullptr;
+    };
+
     PageDocument& document_;
+    std::string firstFolder_;
+    std::string fallbackFolder_;
+    std::shared_ptr<Relay> relay_;
     palvero::RecoveryJournal journal_;
     std::unique_ptr<palvero::RecoveryWriter> writer_;
     // Runs only while edits wait: an idle program wakes for nothing.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 
 #include "dialogs.h"
 #include "page_document.h"
@@ -39,7 +40,28 @@ void PageDocument::StartRecoveryCopy() {
     palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
     const std::optional<palvero::RecoveryOwner> owner = palvero::ThisProcess();
     if (!folder.ok() || !owner) return;
-    recovery_ = std::make_unique<RecoveryCopy>(std::move(folder), *owner, *this);
+    recovery_ =
+        std::make_unique<RecoveryCopy>(std::move(folder), palvero::FallbackRecoveryFolderPath(),
+                                       palvero::OpenFallbackRecoveryFolder, *owner, *this);
+    connect(recovery_.get(), &RecoveryCopy::copyMoved, this, &PageDocument::TellCopyMoved);
+}
+
+void PageDocument::TellCopyMoved(palvero::CopyPlace place) {
+    // Back in the first folder is what the operator expects: nothing to say.
+    if (place == palvero::CopyPlace::First) return;
+    const QString first = ShownName(recovery_->FirstFolder());
+    const QString fallback = ShownName(recovery_->FallbackFolder());
+    if (place == palvero::CopyPlace::Fallback) {
+        Dialogs().ShowError(window_, QStringLiteral("Nie można zapisać kopii niezapisanego tekstu "
+                                                    "w folderze:\n%1\nKopia jest teraz "
+                                                    "przechowywana w folderze:\n%2")
+                                         .arg(first, fallback));
+        return;
+    }
+    Dialogs().ShowError(window_, QStringLiteral("Nie można zapisać kopii niezapisanego tekstu w "
+                                                "folderach:\n%1\n%2\nKopia tekstu nie jest "
+                                                "przechowywana.")
+                                     .arg(first, fallback));
 }
 
 bool PageDocument::KeepRecoveryCopy() {
@@ -75,20 +97,39 @@ bool PageDocument::RestoreText(const std::string& path) {
 
 bool PageDocument::OfferRecoveredText() {
     const palvero::TrustedFolder folder = palvero::OpenRecoveryFolder();
-    if (!folder.ok()) {
+    palvero::RecoveryCopies found;
+    if (folder.ok()) {
+        found = palvero::ListAbandonedCopies(folder.path);
+    } else {
         Dialogs().ShowError(
             window_,
             QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w folderze:\n%1")
                 .arg(ShownName(folder.path)));
-        return false;
     }
-    const palvero::RecoveryCopies found = palvero::ListAbandonedCopies(folder.path);
+    // Copies kept in the second folder while the first could not be written.
+    // It is only looked into here, never made; one that is not to be trusted
+    // offers nothing.
+    const std::string fallbackFolder = palvero::FallbackRecoveryFolderPath();
+    palvero::RecoveryCopies fallback = palvero::ListAbandonedCopies(fallbackFolder);
+    for (palvero::AbandonedCopy& copy : fallback.copies) found.copies.push_back(std::move(copy));
+    for (std::string& path : fallback.unreadable) found.unreadable.push_back(std::move(path));
+    std::stable_sort(found.copies.begin(), found.copies.end(),
+                     [](const palvero::AbandonedCopy& a, const palvero::AbandonedCopy& b) {
+                         return a.written > b.written;
+                     });
     if (!found.unreadable.empty()) {
         QStringList paths;
         for (const std::string& path : found.unreadable) paths << ShownName(path);
         Dialogs().ShowError(window_, UnreadableText(paths));
     }
+    const std::string fallbackPrefix = fallbackFolder + '/';
     for (const palvero::AbandonedCopy& copy : found.copies) {
+        if (copy.path.starts_with(fallbackPrefix)) {
+            Dialogs().ShowMessage(
+                window_,
+                QStringLiteral("Kopia niezapisanego tekstu była przechowywana w folderze:\n%1")
+                    .arg(ShownName(fallbackFolder)));
+        }
         switch (Dialogs().AskYesNoCancel(window_, OfferText(copy))) {
             case YesNoCancel::Yes:
                 // One text at a time: the others wait for the next start.

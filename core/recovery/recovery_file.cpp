@@ -149,11 +149,15 @@ bool RecoveryFile::Removed() const {
     return ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
 }
 
+bool RecoveryFile::ReadBack(std::string& bytes) const {
+    return fd_ >= 0 && ReadHead(fd_, end_, bytes);
+}
+
 bool RecoveryFile::Rewrite(const std::vector<std::string>& chunks) {
     // The removed file is still open: its journal is read back from it and
     // written under the copy's name again, with what came since.
     std::vector<std::string> whole(1);
-    if (!ReadHead(fd_, end_, whole[0])) return false;
+    if (!ReadBack(whole[0])) return false;
     whole.insert(whole.end(), chunks.begin(), chunks.end());
     return Replace(whole);
 }

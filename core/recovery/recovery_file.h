@@ -46,6 +46,11 @@ public:
     bool Remove() override;
     bool Keep() override;
 
+    // The journal written so far, read back from the open copy (which still
+    // holds it when its name was taken away or the disk is full); false when
+    // there is no copy.
+    bool ReadBack(std::string& bytes) const;
+
 private:
     void Close();
     int CreateTemporary() const;

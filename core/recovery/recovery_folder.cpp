@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "recovery/recovery_file.h"
 
@@ -93,6 +94,14 @@ std::string RecoveryFolderPath() {
 
 TrustedFolder OpenRecoveryFolder() {
     return OpenTrustedFolder(RecoveryFolderPath(), /*create=*/true);
+}
+
+std::string FallbackRecoveryFolderPath() {
+    return "/var/tmp/palvero-" + std::to_string(::geteuid()) + "/recovery";
+}
+
+TrustedFolder OpenFallbackRecoveryFolder() {
+    return OpenTrustedFolder(FallbackRecoveryFolderPath(), /*create=*/true);
 }
 
 std::string NewRecoveryCopyName(const RecoveryOwner& owner) {

@@ -21,6 +21,14 @@ std::string RecoveryFolderPath();
 // umask; one that others may only read is made 0700.
 TrustedFolder OpenRecoveryFolder();
 
+// The second folder, for when the first cannot be written (a full disk):
+// /var/tmp/palvero-<uid>/recovery. /var/tmp, unlike /tmp, is kept across a
+// reboot; the folder of the user's own in it is checked as the first one
+// is, so one that another user made there first is refused.
+std::string FallbackRecoveryFolderPath();
+// Makes it ready and opens it, as OpenRecoveryFolder() does.
+TrustedFolder OpenFallbackRecoveryFolder();
+
 // A file name for this program's copy that no other running program shares:
 // its pid and start time, and random bits against a pid reused after a
 // reboot.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -483,6 +484,176 @@ TEST_F(Recovery, RemovedCopyIsWrittenAgain) {
         EXPECT_EQ(copy->lines.ToStrings(), row.lines);
         EXPECT_EQ(Copies().size(), 1);
         EXPECT_EQ(ModeOf(QDir(Folder()).filePath(Copies()[0])), 0600);
+    }
+}
+
+// The first folder fills up while the operator types. The program runs in a
+// mount namespace of its own whose /var/tmp is a tmpfs of the test's, so the
+// second folder is the real path under /var/tmp and the machine's own is not
+// touched.
+const char kFillChild[] = "PALVERO_RECOVERY_FILL";
+
+// Writes a file into the folder until the disk holding it is full.
+void FillDisk(const QString& folder) {
+    QFile filler(folder + QStringLiteral("/wypelnienie"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly)) << folder.toStdString();
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    while (filler.write(block.left(1)) == 1 && filler.flush()) {
+    }
+}
+
+TEST_F(Recovery, DISABLED_FolderFillsWhileTyping) {
+    const QByteArray how = qgetenv(kFillChild);
+    if (how.isEmpty()) GTEST_SKIP() << "run by CopyMovesWhenTheFolderFills";
+    if (how == "restore") {
+        dialogs.threeWayAnswers.push_back(QStringLiteral("yes"));
+        ASSERT_TRUE(Document().OfferRecoveredText());
+        EXPECT_EQ(Kinds(), (QStringList{QStringLiteral("message"), QStringLiteral("threeway")}));
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+                  QStringList{QStringLiteral("Kopia niezapisanego tekstu była przechowywana w "
+                                             "folderze:\n") +
+                              QString::fromStdString(palvero::FallbackRecoveryFolderPath())});
+        EXPECT_EQ(Joined(Area().Mirror().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
+        dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
+        EXPECT_TRUE(Document().MayLeaveText());
+        return;
+    }
+    ASSERT_NE(Document().Recovery(), nullptr);
+    TypeIntoOpenedText();
+    ASSERT_TRUE(Document().KeepRecoveryCopy());
+    dialogs.shown.clear();
+    FillDisk(statePath);
+    if (how == "both") FillDisk(QStringLiteral("/var/tmp"));
+    // Keys until the copy no longer fits where it was, then as many again:
+    // one message for them all.
+    const auto key = [this] {
+        Type(TextEdit(), QStringLiteral("x"));
+        Document().Recovery()->Flush();
+        // The writer's word comes as an event.
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 2000 && dialogs.shown.empty(); ++i) key();
+    for (int i = 0; i < 40; ++i) key();
+    QStringList texts;
+    for (const auto& shown : dialogs.shown) texts << shown.kind + u':' + shown.text;
+    WriteBytes(Path(QStringLiteral("messages")), texts.join(u'\n').toStdString());
+    WriteBytes(Path(QStringLiteral("lines")), Joined(Area().Mirror().AllLines()));
+    if (how == "fallback") ::kill(::getpid(), SIGKILL);
+}
+
+TEST_F(Recovery, CopyMovesWhenTheFolderFills) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) GTEST_SKIP() << "unshare is needed for a /var/tmp of the test's own";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv is needed to act as another user";
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString fallback = QString::fromStdString(palvero::FallbackRecoveryFolderPath());
+    // The second folder as the program sees it: /var/tmp/palvero-<uid>/recovery.
+    const QString ownFolder = fallback.section(u'/', 3, 3);
+    const QString cannotWrite =
+        QStringLiteral("error:Nie można zapisać kopii niezapisanego tekstu w folder");
+    const struct {
+        const char* how;
+        bool otherUserFirst;  // another user made /var/tmp/palvero-<uid> before
+        QString message;      // after the first folder's path
+    } rows[] = {
+        {"fallback", false,
+         QStringLiteral("ze:\n%1\nKopia jest teraz przechowywana w folderze:\n") + fallback},
+        {"both", false,
+         QStringLiteral("ach:\n%1\n") + fallback +
+             QStringLiteral("\nKopia tekstu nie jest przechowywana.")},
+        {"other user's", true,
+         QStringLiteral("ach:\n%1\n") + fallback +
+             QStringLiteral("\nKopia tekstu nie jest przechowywana.")},
+    };
+    struct Mounts {
+        QStringList points;
+        ~Mounts() {
+            for (const QString& point : points) {
+                ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+            }
+        }
+    } mounts;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        const QString base = state.filePath(QString::fromLatin1(row.how));
+        const QString disk = base + QStringLiteral("/stan");
+        const QString varTmp = base + QStringLiteral("/var-tmp");
+        const QString rowWork = base + QStringLiteral("/praca");
+        ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(varTmp) && QDir().mkpath(rowWork));
+        // Made under the fixture's umask of 0: the first folder's path must
+        // be one no one else may change.
+        ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0700), 0);
+        for (const auto& [point, options] :
+             {std::pair{disk, "size=64k,mode=0755"}, std::pair{varTmp, "size=256k,mode=1777"}}) {
+            if (::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, options) != 0) {
+                GTEST_SKIP() << "cannot mount a small tmpfs here";
+            }
+            mounts.points << point;
+        }
+        // The program started with /var/tmp replaced, after another user
+        // took the name of its folder there where the row says so.
+        const auto run = [&](const char* how) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kFillChild), QString::fromLatin1(how));
+            environment.insert(QString::fromLatin1(kChildState), disk);
+            environment.insert(QString::fromLatin1(kChildWork), rowWork);
+            environment.insert(QStringLiteral("TMPDIR"), rowWork);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            const QString script = QStringLiteral(
+                "mount --bind \"$1\" /var/tmp || exit 97\n"
+                "if [ \"$2\" = yes ] && [ ! -e \"/var/tmp/$3\" ]; then\n"
+                "  \"$4\" --reuid=4242 --regid=4242 --clear-groups mkdir -m 0755 "
+                "\"/var/tmp/$3\" || exit 98\n"
+                "fi\n"
+                "shift 4\n"
+                "exec \"$@\"\n");
+            child.start(unshare,
+                        {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                         QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         script, QStringLiteral("sh"), varTmp,
+                         row.otherUserFirst ? QStringLiteral("yes") : QStringLiteral("no"),
+                         ownFolder, setpriv, self,
+                         QStringLiteral("--gtest_filter=Recovery.DISABLED_FolderFillsWhileTyping"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+            EXPECT_TRUE(child.waitForFinished(180000));
+            return std::pair{child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode(),
+                             child.readAll().toStdString()};
+        };
+        const auto [status, output] = run(row.how);
+        if (status == 1 && output.find("unshare failed") != std::string::npos) {
+            GTEST_SKIP() << "this machine refuses a mount namespace: " << output;
+        }
+        const QString first = disk + QStringLiteral("/palvero/recovery");
+        EXPECT_EQ(ReadBytes(rowWork + QStringLiteral("/messages")),
+                  (cannotWrite + row.message.arg(first)).toStdString())
+            << output;
+        // The typing went on.
+        EXPECT_TRUE(ReadBytes(rowWork + QStringLiteral("/lines")).find("xxxxx") !=
+                    std::string::npos);
+        const QString kept = varTmp + u'/' + ownFolder + QStringLiteral("/recovery");
+        const QStringList keptCopies =
+            QDir(kept).entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
+        if (std::string(row.how) != "fallback") {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_TRUE(keptCopies.isEmpty());
+            continue;
+        }
+        // Killed: its copy waits under /var/tmp alone, and the next start,
+        // once there is room again, restores it and says where it was.
+        EXPECT_EQ(status, -1) << output;
+        EXPECT_EQ(keptCopies.size(), 1);
+        EXPECT_TRUE(QDir(first).entryList({QStringLiteral("*.journal")}, QDir::Files).isEmpty());
+        ASSERT_TRUE(QFile::remove(disk + QStringLiteral("/wypelnienie")));
+        const auto [restoreStatus, restoreOutput] = run("restore");
+        EXPECT_EQ(restoreStatus, 0) << restoreOutput;
+        EXPECT_TRUE(restoreOutput.find("[  PASSED  ] 1 test") != std::string::npos)
+            << restoreOutput;
+        EXPECT_TRUE(QDir(kept).entryList({QStringLiteral("*.journal")}, QDir::Files).isEmpty());
     }
 }
 

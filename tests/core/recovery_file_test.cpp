@@ -8,13 +8,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "recovery/fallback_recovery_file.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_replay.h"
 #include "recovery/recovery_writer.h"
+#include "recovery/trusted_folder.h"
 #include "text/memory_editing_area.h"
 
 namespace {
@@ -121,6 +124,90 @@ TEST(RecoveryFile, FullDiskKeepsTheOldCopy) {
         struct stat st {};
         ASSERT_EQ(::stat(file.Path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    fs::remove_all(root);
+}
+
+// The copy moves to the second folder when the first fills up, is told of
+// once per move however many writes fail, and comes back once there is room:
+// wherever it is, it replays to the text, and it is in one place only.
+TEST(FallbackRecoveryFile, MovesWhereItCanBeWritten) {
+    char pattern[] = "/tmp/palvero-recovery-places-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    {
+        const SmallDisk first(root + "/pierwszy", "512k");
+        const SmallDisk second(root + "/drugi", "512k");
+        if (!first.mounted() || !second.mounted()) {
+            fs::remove_all(root);
+            GTEST_SKIP() << "cannot mount a small tmpfs here";
+        }
+        const std::string name = "1-1-0000000000000001.journal";
+        // Read after Flush(), which orders them after the writer's calls.
+        std::vector<palvero::CopyPlace> moves;
+        palvero::RecoveryWriter writer(std::make_unique<palvero::FallbackRecoveryFile>(
+            palvero::OpenTrustedFolder(root + "/pierwszy/recovery", true),
+            [&] { return palvero::OpenTrustedFolder(root + "/drugi/recovery", true); }, name,
+            [&](palvero::CopyPlace place) { moves.push_back(place); }));
+        palvero::RecoveryJournal journal({1, 1, "boot"});
+        palvero::MemoryEditingArea area;
+        area.SetObserver(&journal);
+        area.SetAllLines(Lines(200, std::string(40, 'a')));
+        // Edits each longer than a page, so that no write fits in what a
+        // full disk's last page has left.
+        int edits = 0;
+        const auto edit = [&] {
+            area.Insert(edits * 7, std::string(5000, static_cast<char>('A' + edits % 26)));
+            ++edits;
+            writer.HandOver(journal.TakePending());
+            return writer.Flush();
+        };
+        const auto copyAt = [&](const std::string& disk) {
+            const std::string path = root + "/" + disk + "/recovery/" + name;
+            return fs::exists(path) ? palvero::ReplayJournal(ReadAll(path)).lines.ToStrings()
+                                    : Lines{"<none>"};
+        };
+        using palvero::CopyPlace;
+        const struct {
+            const char* step;
+            std::function<void()> before;
+            bool written;
+            std::vector<CopyPlace> moves;
+            const char* holder;  // the disk holding the copy, or none
+        } steps[] = {
+            {"first folder", [] {}, true, {}, "pierwszy"},
+            {"first full",
+             [&] { Fill(root + "/pierwszy/filler"); },
+             true,
+             {CopyPlace::Fallback},
+             "drugi"},
+            {"stays in the second", [] {}, true, {CopyPlace::Fallback}, "drugi"},
+            {"both full",
+             [&] { Fill(root + "/drugi/filler"); },
+             false,
+             {CopyPlace::Fallback, CopyPlace::Nowhere},
+             nullptr},
+            {"still nowhere", [] {}, false, {CopyPlace::Fallback, CopyPlace::Nowhere}, nullptr},
+            {"room again in the first",
+             [&] { fs::remove(root + "/pierwszy/filler"); },
+             true,
+             {CopyPlace::Fallback, CopyPlace::Nowhere, CopyPlace::First},
+             "pierwszy"},
+        };
+        ASSERT_TRUE(edit());
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.step);
+            step.before();
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(edit(), step.written);
+            EXPECT_EQ(moves, step.moves);
+            if (step.holder != nullptr) {
+                const std::string other =
+                    std::string(step.holder) == "pierwszy" ? "drugi" : "pierwszy";
+                EXPECT_EQ(copyAt(step.holder), area.AllLines());
+                EXPECT_EQ(copyAt(other), Lines{"<none>"});
+            }
+        }
+        area.SetObserver(nullptr);
     }
     fs::remove_all(root);
 }

@@ -5,12 +5,16 @@ typed into a new text and into an opened file, then the program killed
 server killed under it); the next start asks about the text by name, Tak
 gives the area back as it was (read over AT-SPI), and "Zapisz" writes the
 bytes the lost program would have written. Two programs at once: only the
-copy of the one that died is offered.
+copy of the one that died is offered. A disk that fills up under the copy:
+one message, the copy kept under /var/tmp (the program's own, in a mount
+namespace), and the next start says where it was.
 
     recovery_test.py PROGRAM"""
 
 import os
+import errno
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -203,6 +207,87 @@ def two_programs_one_killed(s, program, home):
     check_equal("the copies left", len(copies(state)), 1)
 
 
+def filled_up(path):
+    """Writes a file into the folder until its disk is full."""
+    with open(os.path.join(path, "wypelnienie"), "wb", buffering=0) as f:
+        for size in (65536, 1):
+            try:
+                while True:
+                    f.write(b"f" * size)
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
+
+
+def with_var_tmp(program, var_tmp):
+    """The program in a mount namespace of its own whose /var/tmp is the
+    test's folder: the second folder of the copy is the program's real one,
+    the machine's own is not touched."""
+    return ["--mount", "--propagation", "private", "sh", "-c",
+            'mount --bind "$1" /var/tmp && shift && exec "$@"', "sh", var_tmp, program]
+
+
+def disk_full_while_typing(s, program, home):
+    base = tempfile.mkdtemp(dir=home)
+    state = os.path.join(base, "stan")
+    var_tmp = os.path.join(base, "var-tmp")
+    fallback = "/var/tmp/palvero-%d/recovery" % os.geteuid()
+    kept = os.path.join(var_tmp, "palvero-%d" % os.geteuid(), "recovery")
+    mounted = []
+    try:
+        for point, options in ((state, "size=64k,mode=0755"), (var_tmp, "size=2m,mode=1777")):
+            os.makedirs(point)
+            subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", point], check=True)
+            mounted.append(point)
+        p = Program(s, "unshare", home, state, with_var_tmp(program, var_tmp))
+        p.new_text_typed("4", "pełny dysk")
+        time.sleep(2.0)
+        filled_up(state)
+        # A paste larger than what the copy's last page has left.
+        clipboard = s.set_clipboard("kot " * 1500)
+        p.reader.wait_active_window("Palvero")
+        s.key("ctrl+v")
+        box = p.reader.wait_message_box()
+        check_equal("the message", box.text.split("\n"),
+                    ["Nie można zapisać kopii niezapisanego tekstu w folderze:",
+                     os.path.join(state, "palvero", "recovery"),
+                     "Kopia jest teraz przechowywana w folderze:", fallback])
+        s.key("Return")
+        # More keys and another paste: nothing more is said.
+        p.reader.wait_active_window("Palvero")
+        s.type("dalej")
+        s.key("ctrl+v")
+        time.sleep(3.0)
+        check_equal("the window after more keys", p.reader.active_window().name, "Palvero")
+        s.end_process(clipboard)
+        typed = p.reader.editor_text()
+        p.kill(signal.SIGTERM)
+        check_equal("the copies in the full folder", copies(state), [])
+        check_equal("the copies under /var/tmp",
+                    len([n for n in os.listdir(kept) if n.endswith(".journal")]), 1)
+
+        # Room again: the next start says where the copy was and restores it.
+        os.remove(os.path.join(state, "wypelnienie"))
+        p = Program(s, "unshare", home, state, with_var_tmp(program, var_tmp))
+        box = p.reader.wait_message_box()
+        check_equal("the message at start", box.text.split("\n"),
+                    ["Kopia niezapisanego tekstu była przechowywana w folderze:", fallback])
+        s.key("Return")
+        p.offer("00004.txt")
+        s.key("Return")
+        p.reader.wait_read("the restored text", p.reader.editor_text, typed)
+        p.reader.wait_active_window("Palvero")
+        s.key("alt+p", "w")
+        check_equal("the question", p.reader.wait_message_box().text, UNSAVED)
+        s.key("alt+n")
+        p.wait_ended("Nie", 0)
+        check_equal("the copies under /var/tmp at the end",
+                    [n for n in os.listdir(kept) if n.endswith(".journal")], [])
+    finally:
+        for point in reversed(mounted):
+            subprocess.run(["umount", "-l", point])
+
+
 def lost_x_state(home):
     """The recovery folder of the program whose X server was killed."""
     return os.path.join(home, "stan-po-utracie-x")
@@ -223,7 +308,7 @@ def x_server_killed_then_restored(s, program, home):
 def run(program):
     x_session.run_cases(program, "recovery",
                         (x_server_killed_then_restored, killed_new_text, killed_opened_file,
-                         terminated_at_once, two_programs_one_killed),
+                         terminated_at_once, two_programs_one_killed, disk_full_while_typing),
                         folders=("praca", "zapisane"), before=kill_the_x_server_first)
 
 
