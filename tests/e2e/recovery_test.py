@@ -277,7 +277,7 @@ def disk_full_while_typing(s, program, home):
         s.key("Return")
         p.reader.wait_read("the restored text", p.reader.editor_text, typed)
         p.reader.wait_active_window("Palvero")
-        s.key("alt+p", "w")
+        s.menu("p", "w")
         check_equal("the question", p.reader.wait_message_box().text, UNSAVED)
         s.key("alt+n")
         p.wait_ended("Nie", 0)
