@@ -289,11 +289,26 @@ class XSession:
         keys = ["alt+" + letters[0]] + list(letters[1:])
         # A menu's window carries no title of its own: every window counts.
         shown = len(self.find_windows(""))
-        for opened, key in enumerate(keys[:-1], start=1):
+
+        def opened(count):
+            return lambda: len(self.find_windows("")) >= shown + count
+        # A window just started sometimes drops its first Alt+letter on a
+        # loaded machine (seen under the sanitizer build only); as an
+        # operator would, the key is pressed again when no menu came.
+        for attempt in range(3):
+            self.key(keys[0])
+            try:
+                wait_until("the menu opened by %r" % (keys[0],), opened(1), 5.0)
+                break
+            except Timeout:
+                if attempt == 2:
+                    raise
+                print("no menu after %r: pressed again" % (keys[0],), file=sys.stderr)
+        for count, key in enumerate(keys[1:-1], start=2):
             self.key(key)
-            wait_until("the menu opened by %r" % (key,),
-                       lambda: len(self.find_windows("")) >= shown + opened)
-        self.key(keys[-1])
+            wait_until("the menu opened by %r" % (key,), opened(count))
+        if len(keys) > 1:
+            self.key(keys[-1])
 
     def click(self, window, x, y):
         """Clicks the left button at a point given in the window's own
