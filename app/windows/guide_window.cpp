@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,12 +42,14 @@ GuideWindow::GuideWindow(QWidget* parent) : QDialog(parent) {
     contents_->setObjectName(QStringLiteral("guideContents"));
     contents_->setHeaderHidden(true);
     contents_->setColumnCount(1);
-    text_ = new QTextBrowser;
+    // A read-only text, not a QTextBrowser: assistive technology meets a
+    // browser as a label, which a screen reader may read whole at once,
+    // and this as a text it reads line by line. A caret the arrow keys move
+    // makes that reading possible, and Page Down scrolls.
+    text_ = new QTextEdit;
     text_->setObjectName(QStringLiteral("guideText"));
-    // A caret the arrow keys move, so that a screen reader reads line by
-    // line and Page Down scrolls; there are no links to follow.
+    text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text_->setOpenLinks(false);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(LabelledPane(QStringLiteral("&Spis treści"), contents_));

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QTextBrowser;
+class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -25,6 +25,6 @@ private:
     void showSection(const QTreeWidgetItem* item);
 
     QTreeWidget* contents_ = nullptr;
-    QTextBrowser* text_ = nullptr;
+    QTextEdit* text_ = nullptr;
     bool shownBefore_ = false;
 };

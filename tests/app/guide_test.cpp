@@ -2,7 +2,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "app_fixture.h"
@@ -14,8 +14,8 @@ using Guide = AppFixture;
 QTreeWidget* Contents() {
     return PartOf<QTreeWidget>(GuideWindowPart(), "guideContents");
 }
-QTextBrowser* GuideText() {
-    return PartOf<QTextBrowser>(GuideWindowPart(), "guideText");
+QTextEdit* GuideText() {
+    return PartOf<QTextEdit>(GuideWindowPart(), "guideText");
 }
 
 int GuideWindowCount() {

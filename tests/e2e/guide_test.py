@@ -51,6 +51,10 @@ def read_with_f1_and_closed_with_esc(s, program, home):
     window = reader.wait_active_window(TITLE)
     check_equal("the role of the guide", window.role, "dialog")
     reader.wait_focused("the guide's text", "text", "Tekst podręcznika")
+    # A text read line by line, which the operator cannot change.
+    check_equal("the guide's text read-only",
+                {"read-only", "multi-line"} <= guide_text(window).states
+                and "editable" not in guide_text(window).states, True)
     text = reader.wait_for("the guide's text read", lambda: guide_text(window).text)
     absent = [words for words in READ if words not in text]
     check_equal("what the reader could not find in the guide", absent, [])
