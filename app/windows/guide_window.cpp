@@ -10,7 +10,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -75,7 +77,20 @@ GuideWindow::GuideWindow(QWidget* parent) : QDialog(parent) {
         text_->setFocus(Qt::OtherFocusReason);
     });
 
-    resize(760, 560);
+    // Every heading of the contents whole, the text beside it at a width
+    // that reads well.
+    int widest = 0;
+    for (QTreeWidgetItemIterator item(contents_); *item; ++item) {
+        const int depth = (*item)->parent() ? 2 : 1;
+        widest = std::max(widest, depth * contents_->indentation() +
+                                      contents_->fontMetrics().horizontalAdvance((*item)->text(0)));
+    }
+    contents_->setMinimumWidth(widest + 2 * contents_->frameWidth() +
+                               2 * contents_->fontMetrics().averageCharWidth() +
+                               contents_->verticalScrollBar()->sizeHint().width());
+    constexpr int kTextWidth = 640;
+    resize(contents_->minimumWidth() + kTextWidth, 620);
+    splitter->setSizes({contents_->minimumWidth(), kTextWidth});
     text_->setFocus();
 }
 
