@@ -151,6 +151,10 @@ TEST_F(Guide, ContentsLeadToTheTextAndEscHides) {
     QTest::keyClick(TextEdit(), Qt::Key_F1);
     EXPECT_TRUE(guide->isVisible());
     EXPECT_EQ(GuideWindowCount(), 1);
+    // Esc closes it from the contents too.
+    Contents()->setFocus();
+    QTest::keyClick(Contents(), Qt::Key_Escape);
+    EXPECT_FALSE(guide->isVisible());
 }
 
 }  // namespace
