@@ -5,7 +5,7 @@
   window; its text is read over AT-SPI, headings and sentences alike, and
   nothing goes into the editing area;
 - from the contents (Alt+S) a section is chosen by typing its first
-  letters, and Enter leaves the caret on its heading in the text, where
+  letter, and Enter leaves the caret on its heading in the text, where
   the reader goes on;
 - Esc closes the guide, F1 shows the same one again, and "Pomoc" >
   "Podręcznik" from the menu does too.
@@ -63,9 +63,12 @@ def read_with_f1_and_closed_with_esc(s, program, home):
     # A section from the contents, reached by its access key.
     s.key("alt+s")
     reader.wait_focused("the contents", "tree", "Spis treści")
-    s.type("Zes")
-    reader.wait_for("Zestawy chosen in the contents",
-                    lambda: window.find(states=("focused",), name="Zestawy"))
+    # A letter goes to the next heading that begins with it, each key on
+    # its own, however slowly the program takes them.
+    for heading in ("Zanim zaczniesz pisać", "Zapisywanie", "Zestawy"):
+        s.key("z")
+        reader.wait_for(heading + " chosen in the contents",
+                        lambda: window.find(states=("focused",), name=heading))
     s.key("Return")
     reader.wait_focused("the text after Enter", "text", "Tekst podręcznika")
     reader.wait_read("the line at the caret", lambda: line_at_caret(guide_text(window)),
