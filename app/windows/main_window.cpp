@@ -24,6 +24,7 @@
 #include "file_drop.h"
 #include "find_bar.h"
 #include "go_to_page_dialog.h"
+#include "guide_window.h"
 #include "long_work.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
@@ -173,6 +174,10 @@ void MainWindow::createActions() {
     quitAction_->setObjectName(QStringLiteral("quitAction"));
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     aboutAction_ = make("aboutAction", QStringLiteral("&O programie..."), &MainWindow::showAbout);
+    guideAction_ = make("guideAction", QStringLiteral("&Podręcznik"), &MainWindow::showGuide);
+    guideAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    // Help from whichever window of the program has the focus.
+    guideAction_->setShortcutContext(Qt::ApplicationShortcut);
 
     // Finding and paging move the caret only; their keys work wherever the
     // focus is in this window, the find bar's field included.
@@ -311,6 +316,8 @@ void MainWindow::createMenu() {
     editMenu->addAction(repairLayoutAction_);
     editMenu->addAction(clearTextAction_);
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("P&omoc"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    helpMenu->addAction(guideAction_);
     helpMenu->addAction(aboutAction_);
 }
 
@@ -430,6 +437,11 @@ void MainWindow::newSet() {
 
 void MainWindow::showAbout() {
     aboutDialog_->showAndRaise();
+}
+
+void MainWindow::showGuide() {
+    if (guideWindow_ == nullptr) guideWindow_ = new GuideWindow(this);
+    guideWindow_->showAndRaise();
 }
 
 void MainWindow::openText() {

@@ -8,6 +8,7 @@
 
 class AboutDialog;
 class FindBar;
+class GuideWindow;
 class GoToPageDialog;
 class NewTextDialog;
 class PageTextEdit;
@@ -45,6 +46,8 @@ public slots:
     void clearText();
     void repairLayout();
     void showAbout();
+    // "Podręcznik": one window, made the first time it is asked for.
+    void showGuide();
     void openFindBar();
     void findNext();
     void findPrevious();
@@ -115,6 +118,7 @@ private:
     QAction* repairLayoutAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* guideAction_ = nullptr;
     QAction* findAction_ = nullptr;
     QAction* findNextAction_ = nullptr;
     QAction* findPreviousAction_ = nullptr;
@@ -130,6 +134,7 @@ private:
     AboutDialog* aboutDialog_ = nullptr;
     SetWindow* setWindow_ = nullptr;
     GoToPageDialog* goToPageDialog_ = nullptr;
+    GuideWindow* guideWindow_ = nullptr;
     // Long work may nest (a save asked for before an open); the status text
     // it covers comes back when the outermost ends, as updated meanwhile.
     int longWorkDepth_ = 0;

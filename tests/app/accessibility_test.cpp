@@ -19,7 +19,8 @@ namespace {
 using Accessibility = AppFixture;
 
 std::vector<QWidget*> AllWindows() {
-    return {Window(), NewTextWindow(), AboutWindow(), SetParts().window, GoToPageWindow()};
+    return {Window(),          NewTextWindow(),  AboutWindow(),
+            SetParts().window, GoToPageWindow(), GuideWindowPart()};
 }
 
 // What a screen reader announces for the widget.

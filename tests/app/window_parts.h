@@ -11,6 +11,7 @@
 #include "about_dialog.h"
 #include "find_bar.h"
 #include "go_to_page_dialog.h"
+#include "guide_window.h"
 #include "main_window.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
@@ -98,6 +99,14 @@ inline QLineEdit* PageField() {
 }
 inline QLabel* PageLabel() {
     return PartOf<QLabel>(GoToPageWindow(), "pageLabel");
+}
+
+// "Podręcznik", made the first time the operator asks for it: asked for
+// here when it is not there yet.
+inline GuideWindow* GuideWindowPart() {
+    if (auto* guide = Window()->findChild<GuideWindow*>()) return guide;
+    Window()->showGuide();
+    return Window()->findChild<GuideWindow*>();
 }
 
 // "Nowy zestaw" and its fields.
