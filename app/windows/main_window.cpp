@@ -31,6 +31,7 @@
 #include "page_text_edit.h"
 #include "pages/page_geometry.h"
 #include "program_settings.h"
+#include "readable_colour.h"
 #include "set_window.h"
 #include "spelling_marks.h"
 #include "spoken_notice.h"
@@ -55,6 +56,12 @@ QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& geometry,
     palette.setColor(QPalette::Window, colour);
     panel->setPalette(palette);
     return panel;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
 void MakeWhiteLabel(QLabel* label) {
@@ -290,7 +297,36 @@ void MainWindow::createWidgets() {
     connect(findBar_, &FindBar::previousWanted, this, &MainWindow::findPrevious);
     connect(findBar_, &FindBar::closed, this, &MainWindow::closeFindBar);
 
+    showMarksReadably();
+    textEdit_->installEventFilter(this);
+    client_->installEventFilter(this);
     textEdit_->setFocus();
+}
+
+void MainWindow::showMarksReadably() {
+    // The page area and the ruler are white and the guide lines black, as
+    // designed; the editing area and the ruler's text take the desktop's
+    // colours. A guide line over a dark editing area, or light ruler marks on
+    // white, give way just as far as needed toward the palette's own colour.
+    const QColor black(Qt::black);
+    const QPalette& page = client_->palette();
+    const QColor textBase = textEdit_->palette().color(QPalette::Base);
+    const QColor text = textEdit_->palette().color(QPalette::Text);
+    SetColour(leftEdge_, QPalette::Window,
+              ReadableOn(Qt::white, black, page.color(QPalette::WindowText)));
+    SetColour(rightEdge_, QPalette::Window, ReadableOn(textBase, black, text));
+    SetColour(ruler_, QPalette::WindowText,
+              ReadableOn(Qt::white, page.color(QPalette::WindowText), black));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A colour scheme changed while the program runs reaches each widget as
+    // a new palette: the marks follow as soon as the editing area or the
+    // page has its own.
+    if (event->type() == QEvent::PaletteChange && (watched == textEdit_ || watched == client_)) {
+        showMarksReadably();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::createMenu() {

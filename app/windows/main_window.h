@@ -16,6 +16,7 @@ class ProgramSettings;
 class QMenu;
 class QAction;
 class QCloseEvent;
+class QEvent;
 class QResizeEvent;
 class QFrame;
 class QLabel;
@@ -63,6 +64,7 @@ public slots:
     void openFileAtStart(const std::string& path);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -73,6 +75,9 @@ private:
     void fillRecentMenu();
     void rememberText(const std::string& path);
     void fitToScreen();
+    // The guide lines and the ruler's marks, kept visible against what lies
+    // behind them under any colour scheme, and again whenever it changes.
+    void showMarksReadably();
     // The page area, the editing area and the guide lines follow the
     // window's height, and its width where it is wider than designed.
     void fitToWindow();
