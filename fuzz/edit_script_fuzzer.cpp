@@ -27,51 +27,53 @@ bool StartsWithThreeHyphens(std::string_view s) {
     return s.rfind("---", 0) == 0;
 }
 
-bool PassesSeparatorTest(const std::string& s) {
+bool PassesSeparatorTest(std::string_view s) {
     return s.size() >= static_cast<std::size_t>(palvero::PageWidth) && s[0] == '-';
 }
 
-// The characters a pass or repair must keep, in order: all but spaces
-// (a wrap drops one) and hyphens (separators come and go).
-std::string KeptCharacters(const Lines& lines, int count) {
-    std::string kept;
-    for (int i = 0; i < count; ++i) {
-        for (char c : lines[static_cast<std::size_t>(i)]) {
-            if (c != ' ' && c != '-') kept += c;
-        }
-    }
-    return kept;
-}
+// Memory kept from key to key: copied or appended into, it keeps its
+// buffers, where new strings and a new area for every key allocated (and
+// ASan filled) them.
+struct Scratch {
+    MemoryEditingArea reference;
+    std::string before;
+    std::string after;
+};
 
-// Read in place: a copy of all lines for every key took a fifth of the time.
-std::string KeptCharacters(const MemoryEditingArea& area) {
-    std::string kept;
-    kept.reserve(static_cast<std::size_t>(area.TextLength()));
-    for (int i = 0; i < area.Count(); ++i) {
+// The characters a pass or repair must keep, in order: all but spaces
+// (a wrap drops one) and hyphens (separators come and go). Read in place: a
+// copy of all lines for every key took a fifth of the time. Lines [0, from)
+// are left out.
+void KeptCharacters(const MemoryEditingArea& area, int from, std::string& kept) {
+    kept.clear();
+    for (int i = from; i < area.Count(); ++i) {
         for (char c : area.Strings(i)) {
             if (c != ' ' && c != '-') kept += c;
         }
     }
-    return kept;
 }
 
-void CheckKept(const std::string& before, const MemoryEditingArea& after, const char* what) {
-    const std::string now = KeptCharacters(after);
+void CheckKept(const std::string& before, const MemoryEditingArea& after, const char* what,
+               int from, std::string& now) {
+    KeptCharacters(after, from, now);
     if (now != before) {
         fuzz::Fail(what, "before \"" + fuzz::Printable(before) + "\"\nafter  \"" +
                              fuzz::Printable(now) + "\"\n" + fuzz::Printable(after.AllLines()));
     }
 }
 
-// `reference` is scratch kept from key to key: copied into, it keeps its
-// buffers, where a new copy for every key allocated (and ASan filled) them.
-void LayoutPages(MemoryEditingArea& area, MemoryEditingArea& reference) {
-    reference = area;
-    const std::string before = KeptCharacters(area);
+// Lines [0, laidOut) are as the last checked pass left them: the reference
+// need not pass over them again, and as it leaves them as they are, only
+// the characters behind them can differ. The whole text is still compared,
+// so a pass that touches those lines fails.
+void LayoutPages(MemoryEditingArea& area, Scratch& scratch, int laidOut) {
+    scratch.reference = area;
+    KeptCharacters(area, laidOut, scratch.before);
     palvero::LayoutPages(area);
-    reference::LayoutPages(reference);
-    fuzz::CheckSameArea(reference, area, "layout pass equals the reference");
-    CheckKept(before, area, "the layout pass keeps every character but spaces and hyphens");
+    reference::LayoutPagesFrom(scratch.reference, laidOut);
+    fuzz::CheckSameArea(scratch.reference, area, "layout pass equals the reference");
+    CheckKept(scratch.before, area, "the layout pass keeps every character but spaces and hyphens",
+              laidOut, scratch.after);
 }
 
 // After a repair. The one way a line other than the separator can begin
@@ -91,7 +93,7 @@ bool CheckLaidOut(const MemoryEditingArea& area) {
         }
     };
     for (int i = 0; i < count; ++i) {
-        const std::string s(area.Strings(i));
+        const std::string_view s = area.Strings(i);
         if (palvero::IsSeparatorPosition(i)) {
             check(PassesSeparatorTest(s), "every separator position holds a separator", i);
         } else {
@@ -115,11 +117,16 @@ bool CheckLaidOut(const MemoryEditingArea& area) {
     return hyphenTails;
 }
 
-void RepairFormatting(MemoryEditingArea& area) {
-    MemoryEditingArea reference = area;
-    Lines survivors;
+void RepairFormatting(MemoryEditingArea& area, Scratch& scratch) {
+    MemoryEditingArea& reference = scratch.reference;
+    reference = area;
+    // The characters of the lines the repair keeps.
+    scratch.before.clear();
     for (int i = 0; i < area.Count(); ++i) {
-        if (!StartsWithThreeHyphens(area.Strings(i))) survivors.emplace_back(area.Strings(i));
+        if (StartsWithThreeHyphens(area.Strings(i))) continue;
+        for (char c : area.Strings(i)) {
+            if (c != ' ' && c != '-') scratch.before += c;
+        }
     }
     bool inProgress = false;
     palvero::RepairFormatting(area, inProgress);
@@ -127,12 +134,13 @@ void RepairFormatting(MemoryEditingArea& area) {
     bool referenceInProgress = false;
     reference::RepairFormatting(reference, referenceInProgress);
     fuzz::CheckSameArea(reference, area, "repair equals the reference");
-    CheckKept(KeptCharacters(survivors, static_cast<int>(survivors.size())), area,
-              "the repair keeps every character of the lines it does not remove");
+    CheckKept(scratch.before, area,
+              "the repair keeps every character of the lines it does not remove", 0, scratch.after);
     const bool hyphenTails = CheckLaidOut(area);
 
     // A repair while one runs changes nothing.
-    MemoryEditingArea again = area;
+    MemoryEditingArea& again = scratch.reference;
+    again = area;
     inProgress = true;
     palvero::RepairFormatting(again, inProgress);
     fuzz::CheckSameArea(area, again, "a nested repair changes nothing");
@@ -203,11 +211,15 @@ public:
     // The key handler's steps, then the key: a character, '\r' or '\b'.
     void Key(char key) {
         if (palvero::CaretPageIndex(area_) == palvero::LastPageIndex(area_)) {
-            LayoutPages(area_, reference_);
-            if (palvero::CaretPageIndex(area_) > lastCaretPage_) RepairFormatting(area_);
-            LayoutPages(area_, reference_);
+            LayoutPages(area_, scratch_, laidOut_);
+            laidOut_ = area_.Count();
+            if (palvero::CaretPageIndex(area_) > lastCaretPage_) Repair();
+            LayoutPages(area_, scratch_, laidOut_);
         }
         lastCaretPage_ = palvero::CaretPageIndex(area_);
+        // The key changes the caret's line, and Backspace at a line's start
+        // the one above it too.
+        laidOut_ = std::min(laidOut_, std::max(CaretPlace(area_).line - 1, 0));
         if (key == '\r') {
             ApplyEnter(area_);
         } else if (key == '\b') {
@@ -217,13 +229,21 @@ public:
         }
     }
 
-    void Repair() { RepairFormatting(area_); }
-    void Clear() { ClearText(area_); }
+    void Repair() {
+        RepairFormatting(area_, scratch_);
+        laidOut_ = area_.Count();
+    }
+    void Clear() {
+        ClearText(area_);
+        laidOut_ = 0;
+    }
 
 private:
     MemoryEditingArea& area_;
-    MemoryEditingArea reference_;
+    Scratch scratch_;
     int lastCaretPage_ = 0;
+    // Lines [0, laidOut_) are as the last checked layout pass left them.
+    int laidOut_ = 0;
 };
 
 // Typed characters lean on the ones the rules look at.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/page_text_file.h"
@@ -25,17 +27,23 @@ using Lines = std::vector<std::string>;
 // The steps of "Otwórz" after the file has been read.
 palvero::MemoryEditingArea Open(const std::string& bytes) {
     palvero::MemoryEditingArea area;
-    const Lines loaded = palvero::SplitLoadedText(bytes).ToStrings();
+    palvero::LineBlock loaded = palvero::SplitLoadedText(bytes);
 
-    std::string kept;
-    for (const std::string& line : loaded) kept += line;
-    std::string withoutBreaks;
-    for (char c : bytes) {
-        if (c != '\r' && c != '\n') withoutBreaks += c;
+    // Compared in place: the lines joined and the bytes without their
+    // breaks, built as strings for every input, took a tenth of the time.
+    std::size_t at = 0;
+    bool kept = true;
+    for (const std::string_view line : loaded) {
+        for (const char c : line) {
+            while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+            kept = kept && at < bytes.size() && bytes[at] == c;
+            ++at;
+        }
     }
-    fuzz::Check(kept == withoutBreaks, "loading keeps every byte but the line ends");
+    while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    fuzz::Check(kept && at == bytes.size(), "loading keeps every byte but the line ends");
 
-    area.SetAllLines(loaded);
+    area.SetAllLines(std::move(loaded));
     palvero::MemoryEditingArea reference = area;
     palvero::ImportPageHeaders(area);
     ReferenceImportPageHeaders(reference);
@@ -63,8 +71,10 @@ void CheckPageTextFileShape(const std::string& file, int count) {
                 "the file ends with CR LF");
     const std::size_t expected =
         static_cast<std::size_t>(count) + 3 + 2 * static_cast<std::size_t>(count / 9);
-    fuzz::Check(lines == expected, "Count + 3 + 2 * (Count / 9) lines",
-                std::to_string(lines) + " lines for Count " + std::to_string(count));
+    if (lines != expected) {
+        fuzz::Fail("Count + 3 + 2 * (Count / 9) lines",
+                   std::to_string(lines) + " lines for Count " + std::to_string(count));
+    }
 }
 
 }  // namespace
@@ -77,30 +87,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPageTextFileShape(firstSave, first.Count());
 
     // What the first save holds, read back: every separator position a
-    // separator, and an empty line 0 deleted once more.
-    Lines expected = CountedLines(first);
-    for (std::size_t i = palvero::LinesPerPage - 1; i < expected.size();
-         i += palvero::LinesPerPage) {
-        expected[i] = palvero::kSeparatorLine;
-    }
-    const bool emptyFirstLine = !expected.empty() && expected[0].empty();
-    if (emptyFirstLine) expected.erase(expected.begin());
+    // separator, and an empty line 0 deleted once more. Read in place from
+    // the first text: copies of both texts' lines for every input took a
+    // tenth of the time.
+    const bool emptyFirstLine = first.Count() > 0 && first.Strings(0).empty();
+    const int skipped = emptyFirstLine ? 1 : 0;
+    const auto expectedLine = [&first](int i) -> std::string_view {
+        return palvero::IsSeparatorPosition(i) ? std::string_view(palvero::kSeparatorLine)
+                                               : first.Strings(i);
+    };
 
     const palvero::MemoryEditingArea second = Open(firstSave);
-    const Lines reopened = CountedLines(second);
-    if (reopened != expected) {
-        fuzz::Fail(
-            "the saved text opens again as it was",
-            "expected\n" + fuzz::Printable(expected) + "reopened\n" + fuzz::Printable(reopened));
+    bool same = second.Count() == first.Count() - skipped;
+    for (int i = 0; same && i < second.Count(); ++i) {
+        same = second.Strings(i) == expectedLine(i + skipped);
+    }
+    if (!same) {
+        Lines expected;
+        for (int i = skipped; i < first.Count(); ++i) expected.emplace_back(expectedLine(i));
+        fuzz::Fail("the saved text opens again as it was",
+                   "expected\n" + fuzz::Printable(expected) + "reopened\n" +
+                       fuzz::Printable(CountedLines(second)));
     }
 
     const std::string secondSave = PageTextFileBytes(second);
     if (!emptyFirstLine) {
-        fuzz::Check(
-            secondSave == firstSave, "the two saves give the same bytes",
-            "first  " + fuzz::Printable(firstSave) + "\nsecond " + fuzz::Printable(secondSave));
+        if (secondSave != firstSave) {
+            fuzz::Fail(
+                "the two saves give the same bytes",
+                "first  " + fuzz::Printable(firstSave) + "\nsecond " + fuzz::Printable(secondSave));
+        }
     } else {
-        fuzz::Check(secondSave == PageTextFileBytes(expected),
+        fuzz::Check(secondSave == PageTextFileBytes(CountedLines(second)),
                     "the second save writes the reopened lines");
     }
     return 0;

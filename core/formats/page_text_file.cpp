@@ -80,9 +80,15 @@ bool WritePageTextFile(const MemoryEditingArea& area,
                        const std::function<bool(std::string_view)>& put,
                        TextFingerprint* fingerprint) {
     // Pieces of a mebibyte: a long text is never held a second time in
-    // memory, and the buffer is the same memory throughout.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    // memory, and the buffer is the same memory throughout. A short text
+    // gets a buffer of its own file's size: a mebibyte for every save of a
+    // few lines is fresh memory mapped, faulted in and unmapped each time.
+    constexpr std::size_t kMostPiece = std::size_t{1} << 20;
+    const std::size_t pages = static_cast<std::size_t>(area.Count() / LinesPerPage) + 1;
+    const std::size_t fileBytes =
+        static_cast<std::size_t>(area.TextLength()) + 2 + pages * kBlockBytes;
+    const std::size_t piece = std::min(kMostPiece, fileBytes);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
     char* const begin = buffer.get();
     char* next = begin;
     // The text's own bytes are hashed where the piece holds them, in runs,
@@ -109,10 +115,10 @@ bool WritePageTextFile(const MemoryEditingArea& area,
     };
     const auto append = [&](const char* data, std::size_t n, bool isText) {
         if (!written) return;
-        if (n > kPiece - static_cast<std::size_t>(next - begin)) {
+        if (n > piece - static_cast<std::size_t>(next - begin)) {
             flush();
             // A line longer than a piece goes out as it is.
-            if (n > kPiece) {
+            if (n > piece) {
                 if (isText) hash(data, n);
                 written = written && put(std::string_view(data, n));
                 return;

@@ -13,10 +13,13 @@ inline void PlaceCaretBehind(palvero::EditingArea& area, int line) {
     area.SetSelStart(area.LineIndex(line) + static_cast<int>(area.Strings(line).size()));
 }
 
-inline void LayoutPages(palvero::EditingArea& area) {
+// The pass from line `from` on, for a caller that knows lines [0, from) to
+// be as a pass left them: the pass changes a line by its text and place
+// alone, so over those lines it would change nothing.
+inline void LayoutPagesFrom(palvero::EditingArea& area, int from) {
     const std::string separator(20, '-');
     int n = area.Count();
-    for (int i = 0; i < n; ++i) {
+    for (int i = from; i < n; ++i) {
         const std::string s(area.Strings(i));
         if (i % 9 == 8) {
             if (s.size() >= 20 && s[0] == '-') continue;
@@ -36,6 +39,10 @@ inline void LayoutPages(palvero::EditingArea& area) {
             PlaceCaretBehind(area, i + 1);
         }
     }
+}
+
+inline void LayoutPages(palvero::EditingArea& area) {
+    LayoutPagesFrom(area, 0);
 }
 
 inline void RepairFormatting(palvero::EditingArea& area, bool& repairInProgress) {
