@@ -126,7 +126,8 @@ bool RecoveryFile::Append(const std::vector<std::string>& chunks) {
     if (!WriteAt(fd_, end_, chunks) || ::fdatasync(fd_) != 0) {
         // Best effort: what is left behind the last good byte is overwritten
         // by the next append, and until then ends the journal at replay.
-        static_cast<void>(::ftruncate(fd_, end_));
+        // (A cast to void does not quiet GCC's unused-result warning.)
+        if (::ftruncate(fd_, end_) != 0) return false;
         return false;
     }
     end_ += SizeOf(chunks);

@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -292,7 +293,7 @@ public:
         changed_ = ::chdir(path.c_str()) == 0;
     }
     ~CurrentDirectory() {
-        if (old_[0] != '\0') ::chdir(old_);
+        if (old_[0] != '\0' && ::chdir(old_) != 0) std::abort();
     }
     bool Changed() const { return changed_; }
 

@@ -312,7 +312,7 @@ TEST_F(RecoveryFolder, ListsTheCopiesOfProgramsThatEnded) {
                             "ku",
                             ""});
             const char byte = 1;
-            static_cast<void>(::write(ready[1], &byte, 1));
+            if (::write(ready[1], &byte, 1) != 1) _exit(1);
         } catch (...) {
         }
         for (;;) ::pause();
