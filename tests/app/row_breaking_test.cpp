@@ -23,9 +23,13 @@ using Starts = std::vector<std::size_t>;
 // options of the editing area's own document, in a view `width` cells wide
 // (and half a cell more, as a view is rarely a whole number of cells wide).
 Starts QtRowStarts(const std::string& line, int width, RowWrap wrap) {
-    static PageTextEdit edit;
-    edit.setFont(EditingAreaFont());
-    QTextOption option = edit.document()->defaultTextOption();
+    // Read once from a short-lived editing area: a widget kept in a static
+    // would outlive the application object.
+    static const QTextOption editingAreaOption = [] {
+        PageTextEdit edit;
+        return edit.document()->defaultTextOption();
+    }();
+    QTextOption option = editingAreaOption;
     option.setWrapMode(wrap == RowWrap::Anywhere ? QTextOption::WrapAnywhere
                                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QFont font = EditingAreaFont();
