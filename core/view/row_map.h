@@ -23,7 +23,8 @@ namespace palvero {
 // Lines are kept in chunks of a few hundred with their row sums, and a
 // Fenwick tree over the chunks' line counts and row sums finds a chunk; a
 // look-up costs O(log chunks + chunk size), an edit of k lines O(k + chunk
-// size), plus O(chunks) when the chunks themselves change.
+// size), plus O(chunks) when the chunks themselves change. The tree is our
+// own: it is a few dozen lines, and Debian packages no library of one.
 class RowMap : public LineChangeObserver {
 public:
     // The length of line i of the new lines.
