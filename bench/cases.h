@@ -57,6 +57,7 @@ void RegisterSaveCases(int lines);
 void RegisterSpellingCases(int lines);
 void RegisterFindCases(int lines);
 void RegisterRecoveryCases(int lines);
+void RegisterViewCases();
 
 // The child process of a memory case: loads the file as the window or the
 // bare widget would and prints its peak resident memory. `what` is "window"

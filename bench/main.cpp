@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     }
     for (int bytes : kOneLineSizes) RegisterOneLineCases(bytes);
     RegisterLineLimitCases(kLineLimitLines);
+    RegisterViewCases();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
