@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "window_placement.h"
+
 namespace {
 
 constexpr int kBlockPosition = Qt::UserRole;
@@ -123,15 +125,5 @@ void GuideWindow::showSection(const QTreeWidgetItem* item) {
 }
 
 void GuideWindow::showAndRaise() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        if (const QWidget* owner = parentWidget()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(owner->frameGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowAndRaiseCentredOnce(*this, shownBefore_);
 }

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "window_placement.h"
+
 namespace {
 
 // The first enabled field in the window's tab order, or nullptr.
@@ -32,17 +34,7 @@ void SecondaryWindow::showAndRaise() {
             field->selectAll();
         }
     }
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        if (const QWidget* owner = parentWidget()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(owner->frameGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowAndRaiseCentredOnce(*this, shownBefore_);
 }
 
 void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
