@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "error_display.h"
+#include "file_names.h"
 #include "files/resolved_path.h"
 #include "main_window.h"
 #include "page_document.h"
@@ -60,7 +61,7 @@ namespace {
 std::string CurrentDirectory() {
     std::string folder(PATH_MAX, '\0');
     while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE) return QFile::encodeName(QDir::currentPath()).toStdString();
+        if (errno != ERANGE) return FileNameBytes(QDir::currentPath());
         folder.resize(folder.size() * 2);
     }
     folder.resize(std::strlen(folder.c_str()));
@@ -70,7 +71,7 @@ std::string CurrentDirectory() {
 QStringList Decoded(const std::vector<std::string>& arguments) {
     QStringList decoded;
     for (const std::string& argument : arguments) {
-        decoded << QFile::decodeName(QByteArray::fromStdString(argument));
+        decoded << ShownFileName(argument);
     }
     return decoded;
 }
@@ -128,7 +129,7 @@ std::string FileFromCommandLine(const std::vector<std::string>& arguments) {
     if (files.isEmpty() || files.first().isEmpty()) return std::string();
     // The parser gives the name as text; the file is opened by the bytes it
     // was given as.
-    std::string file = QFile::encodeName(files.first()).toStdString();
+    std::string file = FileNameBytes(files.first());
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (!optionsEnded && arguments[i] == "--") {

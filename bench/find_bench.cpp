@@ -24,7 +24,7 @@ namespace {
 // Nowhere in the text but on its last line, in capitals, though "zielony"
 // and "g\xF3ra" are all over it: near misses everywhere, and a space, so
 // every line's end is a candidate too.
-const std::string kSought = "zielona g\xF3ra";
+const std::string kSoughtWords = "zielona g\xF3ra";
 const std::string kLastLine = "ZIELONA G\xD3RA";
 
 // The laid-out text with the match as its last line.
@@ -54,7 +54,7 @@ void FindInWindow(benchmark::State& state, int lines) {
     WidgetEditingArea& area = BenchWindow()->document().Area();
     BenchWindow()
         ->findChild<QLineEdit*>(QStringLiteral("findField"))
-        ->setText(FromWindows1250(kSought));
+        ->setText(FromWindows1250(kSoughtWords));
     const int expected = area.LineIndex(area.AllLinesCount() - 1);
     const auto find = [&](auto&& timed) {
         area.SetSelStart(0);
@@ -79,7 +79,7 @@ void FindInWindow(benchmark::State& state, int lines) {
 void FindInBare(benchmark::State& state, int lines) {
     ShowInBare(TextId(lines), TextWithMatchAtTheEnd(lines));
     QPlainTextEdit* bare = BareWidget();
-    const QString sought = FromWindows1250(kSought);
+    const QString sought = FromWindows1250(kSoughtWords);
     const int expected = bare->document()->lastBlock().position();
     const auto find = [&](auto&& timed) {
         bare->moveCursor(QTextCursor::Start);

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cstdlib>
 
+#include "file_names.h"
 #include "page_document.h"
 #include "recovery/recovery_folder.h"
 #include "widget_editing_area.h"
@@ -86,9 +87,7 @@ void RecoveryCopy::NoteName() {
     const std::string& opened = document_.OpenedFile();
     const QString& name = document_.CurrentFileName();
     const std::string recorded =
-        !opened.empty() && QFile::decodeName(QByteArray::fromStdString(opened)) == name
-            ? opened
-            : QFile::encodeName(name).toStdString();
+        !opened.empty() && ShownFileName(opened) == name ? opened : FileNameBytes(name);
     journal_.SetName(recorded);
     // A restored text then asks before it overwrites a file changed since.
     journal_.SetFile(document_.KnownFile(recorded));

@@ -7,6 +7,7 @@
 #include "encoding/utf8_conversion.h"
 #include "error_display.h"
 #include "file_errors.h"
+#include "file_names.h"
 #include "files/file_replace.h"
 #include "files/regular_file_reader.h"
 #include "formats/page_text_file.h"
@@ -27,14 +28,6 @@ const QString kChangedOnDiskQuestion =
     QStringLiteral("Plik został zmieniony przez inny program. Zapisać mimo to?");
 const QString kUtf8Question =
     QStringLiteral("Plik jest zapisany w kodowaniu UTF-8. Przekształcić go do Windows-1250?");
-
-std::string NameBytes(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-QString ShownName(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 }  // namespace
 
@@ -69,7 +62,7 @@ bool PageDocument::SaveText() {
     if (!outcome.ok()) {
         ShowMessage(ReplaceFailureMessage(outcome.failure));
         if (outcome.failure == palvero::ReplaceFailure::RestoreFailed) {
-            ShowMessage(RestoreFailedMessage(ShownName(outcome.keptCopy)));
+            ShowMessage(RestoreFailedMessage(ShownFileName(outcome.keptCopy)));
         }
         if (const auto now = palvero::IdentityOfFile(target)) {
             TellLeftBackupsOf(*now, outcome.keptCopy);
@@ -97,7 +90,7 @@ void PageDocument::OpenDroppedFile(const QString& path) {
 }
 
 bool PageDocument::OpenTextFile(const QString& path) {
-    return OpenTextFileAt(NameBytes(path));
+    return OpenTextFileAt(FileNameBytes(path));
 }
 
 bool PageDocument::OpenTextFileAt(const std::string& path) {
@@ -105,7 +98,7 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
     // read, or is too large, leaves the open text as it was.
     std::optional<LongWork> reading(std::in_place, *this);
     palvero::ReadOutcome file = palvero::ReadTextFile(path);
-    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString shownPath = ShownFileName(path);
     if (!file.ok()) {
         reading.reset();
         // With the error icon the open failure always had; a failed save is a
@@ -158,7 +151,7 @@ bool PageDocument::OpenTextFileAt(const std::string& path) {
 
 void PageDocument::TellLeftBackups() {
     for (const palvero::LeftBackup& left : backups_.Left()) {
-        ShowMessage(LeftBackupMessage(ShownName(left.file), ShownName(left.backup)));
+        ShowMessage(LeftBackupMessage(ShownFileName(left.file), ShownFileName(left.backup)));
     }
 }
 
@@ -166,7 +159,7 @@ void PageDocument::TellLeftBackupsOf(const palvero::FileIdentity& file, const st
     for (const palvero::LeftBackup& left : backups_.Left()) {
         if (left.fileDevice == file.device && left.fileInode == file.inode &&
             left.backup != except) {
-            ShowMessage(LeftBackupMessage(ShownName(left.file), ShownName(left.backup)));
+            ShowMessage(LeftBackupMessage(ShownFileName(left.file), ShownFileName(left.backup)));
         }
     }
 }
@@ -175,9 +168,8 @@ std::string PageDocument::TargetBytes(const QString& chosen) const {
     // The dialogs carry names as text: a name that is not valid UTF-8 comes
     // back with replacement characters. Chosen as offered, it is the opened
     // file's own name.
-    const std::string bytes = NameBytes(chosen);
-    if (!openedFile_.empty() &&
-        NameBytes(QFile::decodeName(QByteArray::fromStdString(openedFile_))) == bytes) {
+    const std::string bytes = FileNameBytes(chosen);
+    if (!openedFile_.empty() && FileNameBytes(ShownFileName(openedFile_)) == bytes) {
         return openedFile_;
     }
     return bytes;

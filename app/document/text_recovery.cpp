@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "file_names.h"
 #include "page_document.h"
 #include "pages/page_layout.h"
 #include "recovery/recovery_folder.h"
@@ -14,16 +15,12 @@
 
 namespace {
 
-QString ShownName(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 QString OfferText(const palvero::AbandonedCopy& copy) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(copy.written.time_since_epoch());
     const QDateTime written = QDateTime::fromSecsSinceEpoch(seconds.count());
     return QStringLiteral("Znaleziono tekst, który nie został zapisany: %1, %2. Przywrócić go?")
-        .arg(ShownName(copy.name), written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        .arg(ShownFileName(copy.name), written.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
 }
 
 QString UnreadableText(const QStringList& paths) {
@@ -49,8 +46,8 @@ void PageDocument::StartRecoveryCopy() {
 void PageDocument::TellCopyMoved(palvero::CopyPlace place) {
     // Back in the first folder is what the operator expects: nothing to say.
     if (place == palvero::CopyPlace::First) return;
-    const QString first = ShownName(recovery_->FirstFolder());
-    const QString fallback = ShownName(recovery_->FallbackFolder());
+    const QString first = ShownFileName(recovery_->FirstFolder());
+    const QString fallback = ShownFileName(recovery_->FallbackFolder());
     if (place == palvero::CopyPlace::Fallback) {
         Dialogs().ShowError(window_, QStringLiteral("Nie można zapisać kopii niezapisanego tekstu "
                                                     "w folderze:\n%1\nKopia jest teraz "
@@ -71,7 +68,7 @@ bool PageDocument::KeepRecoveryCopy() {
 bool PageDocument::RestoreText(const std::string& path) {
     palvero::RecoveredText text = palvero::ReadRecoveryCopy(path);
     if (!text.ok()) {
-        Dialogs().ShowError(window_, UnreadableText({ShownName(path)}));
+        Dialogs().ShowError(window_, UnreadableText({ShownFileName(path)}));
         return false;
     }
     if (recovery_) recovery_->Discard();
@@ -80,7 +77,7 @@ bool PageDocument::RestoreText(const std::string& path) {
     // Saving over that file asks, as for an opened text, when another
     // program changed it since.
     if (!openedFile_.empty() && text.file) knownFiles_[openedFile_] = *text.file;
-    SetCurrentFileName(ShownName(text.name));
+    SetCurrentFileName(ShownFileName(text.name));
     // The copy of this program starts from the whole restored text; the
     // widget's undo history starts there too.
     area_->SetAllLines(std::move(text.lines));
@@ -104,7 +101,7 @@ bool PageDocument::OfferRecoveredText() {
         Dialogs().ShowError(
             window_,
             QStringLiteral("Nie można przechowywać kopii niezapisanego tekstu w folderze:\n%1")
-                .arg(ShownName(folder.path)));
+                .arg(ShownFileName(folder.path)));
     }
     // Copies kept in the second folder while the first could not be written.
     // It is only looked into here, never made; one that is not to be trusted
@@ -119,7 +116,7 @@ bool PageDocument::OfferRecoveredText() {
                      });
     if (!found.unreadable.empty()) {
         QStringList paths;
-        for (const std::string& path : found.unreadable) paths << ShownName(path);
+        for (const std::string& path : found.unreadable) paths << ShownFileName(path);
         Dialogs().ShowError(window_, UnreadableText(paths));
     }
     const std::string fallbackPrefix = fallbackFolder + '/';
@@ -128,7 +125,7 @@ bool PageDocument::OfferRecoveredText() {
             Dialogs().ShowMessage(
                 window_,
                 QStringLiteral("Kopia niezapisanego tekstu była przechowywana w folderze:\n%1")
-                    .arg(ShownName(fallbackFolder)));
+                    .arg(ShownFileName(fallbackFolder)));
         }
         switch (Dialogs().AskYesNoCancel(window_, OfferText(copy))) {
             case YesNoCancel::Yes:

@@ -8,6 +8,7 @@
 #include <hunspell.hxx>
 
 #include "dialogs.h"
+#include "file_names.h"
 #include "formats/word_list_file.h"
 
 namespace {
@@ -96,7 +97,7 @@ void SpellChecker::AddToUserList(const std::string& word) {
     if (!AddToDictionary(word)) return;
     const auto line = toList_.Convert(word);
     const bool written = line && QDir().mkpath(QFileInfo(userListPath_).absolutePath()) &&
-                         palvero::AppendLine(QFile::encodeName(userListPath_).toStdString(), *line);
+                         palvero::AppendLine(FileNameBytes(userListPath_), *line);
     if (!written) {
         ReportOnce(writeFailureReported_,
                    QStringLiteral("Nie można zapisać słownika użytkownika: ") +
@@ -105,8 +106,7 @@ void SpellChecker::AddToUserList(const std::string& word) {
 }
 
 void SpellChecker::LoadUserList() {
-    const palvero::ReadOutcome list =
-        palvero::ReadWordList(QFile::encodeName(userListPath_).toStdString());
+    const palvero::ReadOutcome list = palvero::ReadWordList(FileNameBytes(userListPath_));
     // No list yet is the usual start, not a failure.
     if (list.failure == palvero::ReadFailure::CannotOpen &&
         (list.error == ENOENT || list.error == ENOTDIR)) {

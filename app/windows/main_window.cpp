@@ -22,6 +22,7 @@
 #include "dialogs.h"
 #include "error_display.h"
 #include "file_drop.h"
+#include "file_names.h"
 #include "find_bar.h"
 #include "go_to_page_dialog.h"
 #include "guide_window.h"
@@ -106,7 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(document_, &PageDocument::textOpened, this,
             [this] { rememberText(document_->OpenedFile()); });
     connect(document_, &PageDocument::textSaved, this,
-            [this](const QString& path) { rememberText(QFile::encodeName(path).toStdString()); });
+            [this](const QString& path) { rememberText(FileNameBytes(path)); });
     fillRecentMenu();
 
     FileDropFilter* drops = AcceptFileDrops(this, textEdit_);
@@ -361,7 +362,7 @@ void MainWindow::fillRecentMenu() {
     recentMenu_->clear();
     int number = 0;
     for (const std::string& path : settings_->RecentTexts()) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        const QString name = ShownFileName(path);
         // Digits as access keys; a "&" in the name is shown as it is.
         QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(++number).arg(
             QString(name).replace(u'&', QStringLiteral("&&"))));
@@ -383,7 +384,7 @@ void MainWindow::openRecentText(const std::string& path) {
         fillRecentMenu();
         ShowMessage(
             QStringLiteral("Plik %1 nie istnieje. Usunięto go z listy ostatnio otwieranych.")
-                .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+                .arg(ShownFileName(path)));
         return;
     }
     if (document_->MayLeaveText()) document_->OpenTextFileAt(path);

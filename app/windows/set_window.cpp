@@ -11,6 +11,7 @@
 
 #include "dialogs.h"
 #include "error_display.h"
+#include "file_names.h"
 #include "one_line_field.h"
 #include "pages/zero_filled.h"
 #include "text_conversion.h"
@@ -141,8 +142,7 @@ void SetWindow::setHeading() {
     }
     // The file name in this system's own encoding, so that it reads the same
     // letters as the number field.
-    setFilePath_ =
-        palvero::SetFilePathFor(QFile::encodeName(FromWindows1250(setNumber_)).toStdString());
+    setFilePath_ = palvero::SetFilePathFor(FileNameBytes(FromWindows1250(setNumber_)));
 
     if (palvero::SetFileExists(setFilePath_) &&
         !Dialogs().AskYesNo(this, QStringLiteral("Nadpisać?"),
@@ -243,6 +243,5 @@ void SetWindow::showFailure(const QString& text) {
 }
 
 QString SetWindow::shownSetFilePath() const {
-    return QDir::toNativeSeparators(
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(setFilePath_))).absoluteFilePath());
+    return QDir::toNativeSeparators(QFileInfo(ShownFileName(setFilePath_)).absoluteFilePath());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "saving_messages.h"
 #include "text/memory_editing_area.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string kSep(20, '-');
-const std::string kSaved = "Plik został zapisany we wskazanej lokalizacji.";
 
 std::string Block(int page) {
     std::string number = std::to_string(page);

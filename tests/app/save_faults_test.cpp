@@ -24,14 +24,13 @@
 #include "file_errors.h"
 #include "page_document.h"
 #include "page_file_bytes.h"
+#include "saving_messages.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using Strings = std::vector<std::string>;
 
-const std::string kSaved = "Plik został zapisany we wskazanej lokalizacji.";
-const std::string kSaveFailed = "Wystapił błąd zapisu.";
 
 // A laid-out text of `count` lines of 19 characters, about 21 bytes each
 // in the file; all its lines, the empty one behind the last break included.

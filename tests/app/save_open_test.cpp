@@ -20,6 +20,7 @@
 #include "file_bytes.h"
 #include "formats/text_file_loader.h"
 #include "pages/page_geometry.h"
+#include "saving_messages.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ using Lines = std::vector<std::string>;
 // Texts as UTF-8, which test failures print readably.
 using Strings = std::vector<std::string>;
 
-const std::string kSaved = "Plik został zapisany we wskazanej lokalizacji.";
-const std::string kSaveFailed = "Wystapił błąd zapisu.";
 const std::string kLostText =
     "Tekst w wierszach separatorów nie zostanie zapisany. Zapisać mimo to?";
 const std::string kSep = palvero::kSeparatorLine;

@@ -14,12 +14,12 @@ namespace {
 using namespace real_files;
 
 const char kFaultyFolder[] = "PALVERO_SYNC_FAULT_FOLDER";
-const std::string kOld = "stary tekst\r\n";
-const std::string kNew = "nowy tekst\r\n";
+const std::string kOldText = "stary tekst\r\n";
+const std::string kNewText = "nowy tekst\r\n";
 
 palvero::ReplaceOutcome Save(const std::string& path) {
     return palvero::ReplaceFileContents(
-        path, [](const std::function<bool(std::string_view)>& put) { return put(kNew); });
+        path, [](const std::function<bool(std::string_view)>& put) { return put(kNewText); });
 }
 
 TEST(FolderSync, DISABLED_FaultChild) {
@@ -44,8 +44,8 @@ TEST(FolderSync, FailedFolderSyncIsAFailure) {
     ASSERT_TRUE(base.Valid());
     const std::string folder = base / "dirsync-faulty";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    WriteBytes(folder + "/00012.txt", kOld);
-    WriteBytes(folder + "/twarda.txt", kOld);  // the copy method: a hard link
+    WriteBytes(folder + "/00012.txt", kOldText);
+    WriteBytes(folder + "/twarda.txt", kOldText);  // the copy method: a hard link
     ASSERT_EQ(::link((folder + "/twarda.txt").c_str(), (folder + "/twarda-2.txt").c_str()), 0);
     WriteBytes(folder + "/zestaw.txt", "stary zestaw");
     WriteBytes(folder + "/slownik.txt", "a");

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Lines(int n) {
+std::string TextOfLines(int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += "line\r\n";
     return text;
@@ -17,14 +17,14 @@ TEST(PageGeometry, LastPageIndex) {
     const std::pair<int, int> rows[] = {{0, 1}, {1, 0}, {9, 0}, {10, 1}, {18, 1}, {19, 2}, {27, 2}};
     for (auto [lines, last] : rows) {
         palvero::MemoryEditingArea area;
-        area.SetAllLines(AllLinesOf(Lines(lines)));
+        area.SetAllLines(AllLinesOf(TextOfLines(lines)));
         EXPECT_EQ(palvero::LastPageIndex(area), last) << lines << " lines";
     }
 }
 
 TEST(PageGeometry, CaretPageAndColumn) {
     palvero::MemoryEditingArea area;
-    area.SetAllLines(AllLinesOf(Lines(9)));
+    area.SetAllLines(AllLinesOf(TextOfLines(9)));
     // The end of line 8 is on page 0, the uncounted line behind it on page 1.
     area.SetSelStart(area.LineIndex(8) + 4);
     EXPECT_EQ(palvero::CaretPageIndex(area), 0);

@@ -22,7 +22,7 @@ const std::string W = "aaaa bbbb cccc dddd eeee";  // 24 characters, spaces at 5
 
 // `lines` are all lines of the area: a final "" is the uncounted line behind a
 // final line break.
-struct Case {
+struct LayoutCase {
     const char* name;
     Lines lines;
     Caret caret;
@@ -30,7 +30,7 @@ struct Case {
     Caret expectedCaret;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -54,7 +54,7 @@ const Lines kShiftedByWrap = Cat({{"t", "l1", "aaaa bbbb cccc dddd", "eeee"},
                                   Numbered(6, "p"),
                                   {S, "p6", "p7", S, "last", ""}});
 
-const std::vector<Case> kLayoutCases = {
+const std::vector<LayoutCase> kLayoutCases = {
     {"EmptyText", {""}, {0, 0}, {""}, {0, 0}},
     {"LineOf21Stays",
      {"title", std::string(10, 'x') + " " + std::string(10, 'y'), ""},
@@ -123,7 +123,7 @@ const std::vector<Case> kLayoutCases = {
      {18, 2}},
 };
 
-const std::vector<Case> kRepairCases = {
+const std::vector<LayoutCase> kRepairCases = {
     {"EmptyText", {""}, {0, 0}, {""}, {0, 0}},
     {"OnlySeparators", {S, S, ""}, {1, 3}, {""}, {0, 0}},
     {"ExactlyEightLinesGetNoSeparator",
@@ -163,10 +163,10 @@ const std::vector<Case> kRepairCases = {
      {9, 1}},
 };
 
-class LayoutPagesTable : public ::testing::TestWithParam<Case> {};
+class LayoutPagesTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutPagesTable, TextAndCaret) {
-    const Case& c = GetParam();
+    const LayoutCase& c = GetParam();
     palvero::MemoryEditingArea area = AreaWith(c.lines, c.caret);
     palvero::LayoutPages(area);
     ExpectTextAndCaret(area, c.expected, c.expectedCaret);
@@ -179,10 +179,10 @@ TEST_P(LayoutPagesTable, TextAndCaret) {
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutPagesTable, ::testing::ValuesIn(kLayoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class RepairFormattingTable : public ::testing::TestWithParam<Case> {};
+class RepairFormattingTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RepairFormattingTable, TextAndCaret) {
-    const Case& c = GetParam();
+    const LayoutCase& c = GetParam();
     palvero::MemoryEditingArea area = AreaWith(c.lines, c.caret);
     bool inProgress = false;
     palvero::RepairFormatting(area, inProgress);
@@ -210,7 +210,7 @@ TEST(RepairFormatting, DoesNothingWhileARepairRuns) {
 }
 
 TEST(ClearText, KeepsTheFirstLineAndPutsTheCaretBelowIt) {
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"Empty", {""}, {0, 0}, {""}, {0, 0}},
         {"OneLine", {"   Tekst nr 00001"}, {0, 4}, {"   Tekst nr 00001"}, {0, 4}},
         {"OneLineAndBreak", {"first", ""}, {1, 0}, {"first", ""}, {1, 0}},
@@ -218,7 +218,7 @@ TEST(ClearText, KeepsTheFirstLineAndPutsTheCaretBelowIt) {
         {"NoFinalBreak", {"first", "a", "b"}, {0, 0}, {"first", ""}, {1, 0}},
         {"EmptyLinesBelow", {"first", "", "", ""}, {0, 2}, {"first", ""}, {1, 0}},
     };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         palvero::MemoryEditingArea area = AreaWith(c.lines, c.caret);
         palvero::ClearText(area);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
+std::string JoinedLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) joined += "\r\n";
@@ -39,22 +39,22 @@ TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
     const WrapCase cases[] = {
         {"empty", "", ""},
         {"exactly 20", "aaaa bbbb cccc dddde", "aaaa bbbb cccc dddde"},
-        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b", Lines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
+        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b", JoinedLines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
         // 20, 15, 14: a limit of 20 on every line would give 20, 20, 9.
         {"ten four-letter words", "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj",
-         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhh iiii jjjj"})},
+         JoinedLines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhh iiii jjjj"})},
         {"rest of 19 after a full first line", "aaaa bbbb cccc dddd eeee ffff gggg hhhh",
-         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg hhhh"})},
+         JoinedLines({"aaaa bbbb cccc dddd ", "eeee ffff gggg hhhh"})},
         {"rest of 20 after a full first line", "aaaa bbbb cccc dddd eeee ffff gggg hhhhh",
-         Lines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhhh"})},
+         JoinedLines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhhh"})},
         {"no space at all", std::string(45, 'x'),
-         Lines({std::string(20, 'x'), std::string(19, 'x'), std::string(6, 'x')})},
+         JoinedLines({std::string(20, 'x'), std::string(19, 'x'), std::string(6, 'x')})},
         {"long word after a break", "ab " + std::string(30, 'y'),
-         Lines({"ab ", std::string(19, 'y'), std::string(11, 'y')})},
+         JoinedLines({"ab ", std::string(19, 'y'), std::string(11, 'y')})},
         {"Polish letters are single bytes",
          "\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 "
          "\xC6\xCA\xA3\xD1 \xD3\x8C\x8F\xAF",
-         Lines({"\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 \xC6\xCA\xA3\xD1 ",
+         JoinedLines({"\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 \xC6\xCA\xA3\xD1 ",
                 "\xD3\x8C\x8F\xAF"})},
     };
     for (const WrapCase& c : cases) {
