@@ -31,7 +31,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Strings = std::vector<std::string>;
 
-
 // A laid-out text of `count` lines of 19 characters, about 21 bytes each
 // in the file; all its lines, the empty one behind the last break included.
 Lines Text(int count) {

@@ -39,7 +39,8 @@ TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
     const WrapCase cases[] = {
         {"empty", "", ""},
         {"exactly 20", "aaaa bbbb cccc dddde", "aaaa bbbb cccc dddde"},
-        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b", JoinedLines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
+        {"21 with the 20th a space", "aaaaaaaaaaaaaaaaaaa b",
+         JoinedLines({"aaaaaaaaaaaaaaaaaaa ", "b"})},
         // 20, 15, 14: a limit of 20 on every line would give 20, 20, 9.
         {"ten four-letter words", "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj",
          JoinedLines({"aaaa bbbb cccc dddd ", "eeee ffff gggg ", "hhhh iiii jjjj"})},
@@ -55,7 +56,7 @@ TEST(WrapSetTitle, FirstLineTwentyLaterLinesNineteen) {
          "\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 "
          "\xC6\xCA\xA3\xD1 \xD3\x8C\x8F\xAF",
          JoinedLines({"\xA5\xB9\xE6\xEA \xB3\xF1\xF3\x9C \x9F\xBF\xA5\xB9 \xC6\xCA\xA3\xD1 ",
-                "\xD3\x8C\x8F\xAF"})},
+                      "\xD3\x8C\x8F\xAF"})},
     };
     for (const WrapCase& c : cases) {
         EXPECT_EQ(palvero::WrapSetTitle(c.title), c.wrapped) << c.name;
