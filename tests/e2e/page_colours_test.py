@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The page under the desktop's colour scheme, as an operator sees it: the
 program started under the dark scheme "darker" chosen in qt6ct (the
-configuration tool of desktops without Qt settings of their own) and under
-Qt's plain light scheme, its window taken from the X server and measured on
-its real pixels, the parts found where a screen reader finds them:
+configuration tool of desktops without Qt settings of their own), under
+Qt's plain light scheme, and switched from light to dark in qt6ct while it
+runs; its window taken from the X server and measured on its real pixels,
+the parts found where a screen reader finds them:
 
 - under the dark scheme the window really is dark (the editing area, the
   status bar), under the light one light;
@@ -128,10 +129,8 @@ class Parts:
 
 def measure(shot, parts):
     """The colours that matter, read where the window draws them."""
-    x, y, _, height = parts.left
-    left_middle = y + height // 2
-    x, y, _, height = parts.right
-    right_middle = y + height // 2
+    left_middle = parts.left[1] + parts.left[3] // 2
+    right_middle = parts.right[1] + parts.right[3] // 2
     ruler_behind = shot.at(parts.ruler[0] + 1, parts.ruler[1] + 1)
     caption_x, caption_y, caption_width, _ = parts.caption
     bar_x, bar_y, bar_width, bar_height = parts.status_bar
@@ -154,17 +153,78 @@ def measure(shot, parts):
     }
 
 
-def page_colours(scheme, dark, extra_env):
+def choose_in_qt6ct(config, scheme_path):
+    """Writes qt6ct's settings as the tool does when the operator applies a
+    colour scheme (an empty path: the style's own palette): a new file put in place
+    of the old one."""
+    folder = os.path.join(config, "qt6ct")
+    os.makedirs(folder, exist_ok=True)
+    lines = ["[Appearance]", "style=Fusion"]
+    if scheme_path:
+        lines += ["custom_palette=true", "color_scheme_path=" + scheme_path]
+    else:
+        lines += ["custom_palette=false"]
+    with open(os.path.join(folder, "qt6ct.conf.new"), "w") as conf:
+        conf.write("\n".join(lines) + "\n")
+    os.replace(os.path.join(folder, "qt6ct.conf.new"), os.path.join(folder, "qt6ct.conf"))
+
+
+def wait_painted(s, window, parts, scheme, dark):
+    """The colours once two pictures in a row read the same and the window
+    is as dark or light as its scheme: the scheme has really taken,
+    otherwise nothing measured proves anything."""
+    last = []
+
+    def painted():
+        colours = measure(Shot(s, window), parts)
+        steady = bool(last) and last[-1] == colours
+        last.append(colours)
+        return steady and all((luminance(colours[part]) < 0.1) == dark
+                              for part in ("editing area", "status bar"))
+    try:
+        x_session.wait_until("the window painted", painted, timeout=30.0, interval=0.2)
+    except x_session.Timeout:
+        raise AssertionError("%s: the window is not painted %s; read last: %s"
+                             % (scheme, "dark" if dark else "light", describe(last[-1])))
+    print("%s: %s" % (scheme, describe(last[-1])))
+    return last[-1]
+
+
+def describe(colours):
+    return ", ".join("%s %s" % (part, name(colour)) for part, colour in colours.items())
+
+
+def check_colours(scheme, dark, colours):
+    for mark, behind in (("left line", "page area"), ("right line", "editing area"),
+                         ("ruler marks", "ruler")):
+        ratio = contrast(colours[mark], colours[behind])
+        print("%s: %s %s on %s %s: %.2f:1" % (scheme, mark, name(colours[mark]), behind,
+                                              name(colours[behind]), ratio))
+        if ratio < MARK_CONTRAST:
+            raise AssertionError("%s: the %s (%s) stands out only %.2f:1 from the %s (%s)"
+                                 % (scheme, mark, name(colours[mark]), ratio, behind,
+                                    name(colours[behind])))
+
+    designed = {"page area": WHITE, "strip": WHITE, "ruler": WHITE, "caption behind": WHITE,
+                "left line": BLACK, "caption letters": RED}
+    check_equal(scheme + ": the designed colours",
+                {part: name(colours[part]) for part in designed},
+                {part: name(colour) for part, colour in designed.items()})
+    if not dark:
+        # Under a light scheme nothing gives way.
+        check_equal(scheme + ": the right line", name(colours["right line"]), name(BLACK))
+
+
+def page_colours(scheme, extra_env, at_start, switched_to=None):
+    """A run started under the scheme `at_start` (a qt6ct colour scheme's
+    path, "" for the style's own palette under qt6ct, None without qt6ct)
+    and, with `switched_to`, then switched to that one in qt6ct."""
     def case(s, program, home):
         own = os.path.join(home, scheme)
         work = os.path.join(own, "praca")
         os.makedirs(work)
-        if dark:
-            # What qt6ct writes when the operator picks the scheme.
-            os.makedirs(os.path.join(own, "qt6ct"))
-            with open(os.path.join(own, "qt6ct", "qt6ct.conf"), "w") as conf:
-                conf.write("[Appearance]\ncustom_palette=true\ncolor_scheme_path=%s\n"
-                           "style=Fusion\n" % DARK_SCHEME)
+        if at_start is not None:
+            choose_in_qt6ct(own, at_start)
         process = s.start_as_operator([program], work, own, extra_env=extra_env)
         reader = screen_reader.ScreenReader(s, process)
         window = s.wait_window("^Palvero$")
@@ -172,56 +232,28 @@ def page_colours(scheme, dark, extra_env):
         reader.wait_active_window("Palvero")
         parts = Parts(reader)
 
-        # Painted once two pictures in a row read the same.
-        last = []
-
-        def painted():
-            colours = measure(Shot(s, window), parts)
-            steady = bool(last) and last[-1] == colours
-            last.append(colours)
-            return steady
-        x_session.wait_until("the window painted", painted, timeout=30.0, interval=0.2)
-        colours = last[-1]
-        print("%s: %s" % (scheme, ", ".join("%s %s" % (k, name(v)) for k, v in colours.items())))
-
-        # The scheme really took: otherwise nothing below proves anything.
-        for part in ("editing area", "status bar"):
-            shade = luminance(colours[part])
-            if (shade < 0.1) != dark:
-                raise AssertionError("%s: the %s is %s (luminance %.2f), not %s"
-                                     % (scheme, part, name(colours[part]), shade,
-                                        "dark" if dark else "light"))
-
-        for mark, behind in (("left line", "page area"), ("right line", "editing area"),
-                             ("ruler marks", "ruler")):
-            ratio = contrast(colours[mark], colours[behind])
-            print("%s: %s %s on %s %s: %.2f:1" % (scheme, mark, name(colours[mark]), behind,
-                                                  name(colours[behind]), ratio))
-            if ratio < MARK_CONTRAST:
-                raise AssertionError("%s: the %s (%s) stands out only %.2f:1 from the %s (%s)"
-                                     % (scheme, mark, name(colours[mark]), ratio, behind,
-                                        name(colours[behind])))
-
-        designed = {"page area": WHITE, "strip": WHITE, "ruler": WHITE, "caption behind": WHITE,
-                    "left line": BLACK, "caption letters": RED}
-        check_equal(scheme + ": the designed colours",
-                    {part: name(colours[part]) for part in designed},
-                    {part: name(colour) for part, colour in designed.items()})
-        if not dark:
-            # Under a light scheme nothing gives way.
-            check_equal("light: the right line", name(colours["right line"]), name(BLACK))
+        dark = bool(at_start)
+        check_colours(scheme, dark, wait_painted(s, window, parts, scheme, dark))
+        if switched_to is not None:
+            choose_in_qt6ct(own, switched_to)
+            dark = bool(switched_to)
+            check_colours(scheme, dark, wait_painted(s, window, parts, scheme, dark))
         s.end_process(process)
-    case.__name__ = "page_colours_" + scheme
+    case.__name__ = "page_colours_" + scheme.replace(" ", "_")
     return case
 
 
 def run(program):
-    # Qt's own light scheme: no platform theme, whatever the machine's
-    # desktop asks for.
+    # No platform theme other than the one chosen here, whatever the
+    # machine's desktop asks for.
     plain = {"QT_QPA_PLATFORMTHEME": "", "XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": ""}
+    qt6ct = dict(plain, QT_QPA_PLATFORMTHEME="qt6ct")
     x_session.run_cases(program, "page colours", (
-        page_colours("dark", True, dict(plain, QT_QPA_PLATFORMTHEME="qt6ct")),
-        page_colours("light", False, plain),
+        page_colours("dark", qt6ct, DARK_SCHEME),
+        # Qt's own light scheme.
+        page_colours("light", plain, None),
+        # A desktop switching schemes while the program runs.
+        page_colours("switched to dark", qt6ct, "", switched_to=DARK_SCHEME),
     ), folders=())
 
 
