@@ -169,10 +169,11 @@ def choose_in_qt6ct(config, scheme_path):
     os.replace(os.path.join(folder, "qt6ct.conf.new"), os.path.join(folder, "qt6ct.conf"))
 
 
-def wait_painted(s, window, parts, scheme, dark):
+def wait_painted(s, window, reader, scheme, dark):
     """The colours once two pictures in a row read the same and the window
     is as dark or light as its scheme: the scheme has really taken,
     otherwise nothing measured proves anything."""
+    parts = Parts(reader)
     last = []
 
     def painted():
@@ -230,14 +231,13 @@ def page_colours(scheme, extra_env, at_start, switched_to=None):
         window = s.wait_window("^Palvero$")
         s.wait_focus(window)
         reader.wait_active_window("Palvero")
-        parts = Parts(reader)
 
         dark = bool(at_start)
-        check_colours(scheme, dark, wait_painted(s, window, parts, scheme, dark))
+        check_colours(scheme, dark, wait_painted(s, window, reader, scheme, dark))
         if switched_to is not None:
             choose_in_qt6ct(own, switched_to)
             dark = bool(switched_to)
-            check_colours(scheme, dark, wait_painted(s, window, parts, scheme, dark))
+            check_colours(scheme, dark, wait_painted(s, window, reader, scheme, dark))
         s.end_process(process)
     case.__name__ = "page_colours_" + scheme.replace(" ", "_")
     return case
