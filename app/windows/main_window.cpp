@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "about_dialog.h"
@@ -298,17 +299,28 @@ void MainWindow::createWidgets() {
     connect(findBar_, &FindBar::previousWanted, this, &MainWindow::findPrevious);
     connect(findBar_, &FindBar::closed, this, &MainWindow::closeFindBar);
 
-    showMarksReadably();
-    textEdit_->installEventFilter(this);
-    client_->installEventFilter(this);
+    showPageColours();
+    for (QWidget* part : pageParts()) part->installEventFilter(this);
     textEdit_->setFocus();
 }
 
-void MainWindow::showMarksReadably() {
-    // The page area and the ruler are white and the guide lines black, as
-    // designed; the editing area and the ruler's text take the desktop's
-    // colours. A guide line over a dark editing area, or light ruler marks on
-    // white, give way just as far as needed toward the palette's own colour.
+std::vector<QWidget*> MainWindow::pageParts() const {
+    return {client_, textEdit_, pageArea_, toolStrip_, ruler_, leftEdge_, rightEdge_, pageCaption_};
+}
+
+void MainWindow::showPageColours() {
+    // The page area, the strip above it and the ruler are white, the page
+    // caption red and the guide lines black, as designed; the editing area
+    // and the ruler's text take the desktop's colours. Set again each time:
+    // a desktop may put its scheme over every widget's own colours (qt6ct
+    // does when its scheme changes). Unchanged colours send no event.
+    for (QWidget* white :
+         std::initializer_list<QWidget*>{pageArea_, toolStrip_, ruler_, pageCaption_}) {
+        SetColour(white, QPalette::Window, Qt::white);
+    }
+    SetColour(pageCaption_, QPalette::WindowText, Qt::red);
+    // A guide line over a dark editing area, or light ruler marks on white,
+    // give way just as far as needed toward the palette's own colour.
     const QColor black(Qt::black);
     const QPalette& page = client_->palette();
     const QColor textBase = textEdit_->palette().color(QPalette::Base);
@@ -322,10 +334,11 @@ void MainWindow::showMarksReadably() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // A colour scheme changed while the program runs reaches each widget as
-    // a new palette: the marks follow as soon as the editing area or the
-    // page has its own.
-    if (event->type() == QEvent::PaletteChange && (watched == textEdit_ || watched == client_)) {
-        showMarksReadably();
+    // a new palette, the page's parts one by one: each time, the page's
+    // colours are set again from what has arrived so far.
+    if (event->type() == QEvent::PaletteChange) {
+        const std::vector<QWidget*> parts = pageParts();
+        if (std::find(parts.begin(), parts.end(), watched) != parts.end()) showPageColours();
     }
     return QMainWindow::eventFilter(watched, event);
 }

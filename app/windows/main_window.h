@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "page_document.h"
 
@@ -75,9 +76,12 @@ private:
     void fillRecentMenu();
     void rememberText(const std::string& path);
     void fitToScreen();
-    // The guide lines and the ruler's marks, kept visible against what lies
-    // behind them under any colour scheme, and again whenever it changes.
-    void showMarksReadably();
+    // The page's designed colours, and the guide lines and the ruler's marks
+    // kept visible against what lies behind them under any colour scheme;
+    // again whenever a palette reaches the page.
+    void showPageColours();
+    // The widgets whose palettes the page's colours are drawn from or set on.
+    std::vector<QWidget*> pageParts() const;
     // The page area, the editing area and the guide lines follow the
     // window's height, and its width where it is wider than designed.
     void fitToWindow();

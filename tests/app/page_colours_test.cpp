@@ -47,6 +47,16 @@ TEST(ReadableOn, ChangesOnlyWhatFallsShortAndOnlyAsFarAsNeeded) {
         kMarkContrast);
 }
 
+// How a scheme reaches the program.
+enum class Given {
+    AtStart,
+    // Once the window is up, as a desktop switching schemes does.
+    WhileRunning,
+    // Once the window is up, and then set on every widget in turn, over the
+    // widget's own colours, as qt6ct does when its scheme changes.
+    OnEveryWidget,
+};
+
 // A desktop colour scheme: the roles the main window's page draws with.
 struct Scheme {
     const char* name;
@@ -54,8 +64,7 @@ struct Scheme {
     QColor windowText;
     QColor base;
     QColor text;
-    // Applied once the window is up, as a desktop switching schemes does.
-    bool whileRunning;
+    Given given;
 };
 
 QPalette PaletteOf(const Scheme& scheme) {
@@ -72,17 +81,37 @@ QPalette PaletteOf(const Scheme& scheme) {
     return palette;
 }
 
+const char* Suffix(Given given) {
+    switch (given) {
+        case Given::AtStart:
+            return "";
+        case Given::WhileRunning:
+            return "SwitchedTo";
+        case Given::OnEveryWidget:
+            return "SetOnEveryWidget";
+    }
+    return "";
+}
+
 void PrintTo(const Scheme& scheme, std::ostream* out) {
-    *out << scheme.name << (scheme.whileRunning ? " (switched to)" : "");
+    *out << scheme.name << Suffix(scheme.given);
 }
 
 class PageColours : public AppFixture, public ::testing::WithParamInterface<Scheme> {
 protected:
     void SetUp() override {
         saved_ = QApplication::palette();
-        if (!GetParam().whileRunning) QApplication::setPalette(PaletteOf(GetParam()));
+        const Given given = GetParam().given;
+        if (given == Given::AtStart) QApplication::setPalette(PaletteOf(GetParam()));
         AppFixture::SetUp();
-        if (GetParam().whileRunning) QApplication::setPalette(PaletteOf(GetParam()));
+        if (given != Given::AtStart) QApplication::setPalette(PaletteOf(GetParam()));
+        if (given == Given::OnEveryWidget) {
+            // The window's own widgets only: others outlive the test.
+            Window()->setPalette(PaletteOf(GetParam()));
+            for (QWidget* widget : Window()->findChildren<QWidget*>()) {
+                widget->setPalette(PaletteOf(GetParam()));
+            }
+        }
         QApplication::processEvents();
         image_ = Window()->grab().toImage();
     }
@@ -174,24 +203,25 @@ TEST(PageColoursLight, AsDesigned) {
 
 const Scheme kSchemes[] = {
     // The test run's own light scheme, unchanged.
-    {"Light", QColor(), QColor(), QColor(), QColor(), false},
+    {"Light", QColor(), QColor(), QColor(), QColor(), Given::AtStart},
     // Dark schemes as desktops ship them.
     {"DarkGrey", QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0), QColor(0x1e, 0x1e, 0x1e),
-     QColor(0xf0, 0xf0, 0xf0), false},
+     QColor(0xf0, 0xf0, 0xf0), Given::AtStart},
     {"DarkBlueGrey", QColor(0x31, 0x36, 0x3b), QColor(0xd0, 0xd0, 0xd0), QColor(0x23, 0x26, 0x29),
-     QColor(0xfc, 0xfc, 0xfc), true},
+     QColor(0xfc, 0xfc, 0xfc), Given::WhileRunning},
     {"DarkGrey", QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0), QColor(0x1e, 0x1e, 0x1e),
-     QColor(0xf0, 0xf0, 0xf0), true},
+     QColor(0xf0, 0xf0, 0xf0), Given::WhileRunning},
+    {"DarkGrey", QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0), QColor(0x1e, 0x1e, 0x1e),
+     QColor(0xf0, 0xf0, 0xf0), Given::OnEveryWidget},
     // A scheme whose own text colour is weak against its base: the lines
     // must look past it.
     {"MidGrey", QColor(0x80, 0x80, 0x80), QColor(0xa0, 0xa0, 0xa0), QColor(0x77, 0x77, 0x77),
-     QColor(0x55, 0x55, 0x55), false},
+     QColor(0x55, 0x55, 0x55), Given::AtStart},
 };
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PageColours, ::testing::ValuesIn(kSchemes),
                          [](const ::testing::TestParamInfo<Scheme>& info) {
-                             return std::string(info.param.name) +
-                                    (info.param.whileRunning ? "SwitchedTo" : "");
+                             return std::string(info.param.name) + Suffix(info.param.given);
                          });
 
 }  // namespace
