@@ -1,0 +1,277 @@
+// Our own editing view beside the window's QPlainTextEdit: the same keys
+// from the same place must leave the caret and the selection in the same
+// place in both, and the view must paint the rows that widget paints.
+#include "page_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <string>
+#include <vector>
+
+#include "page_text_edit.h"
+#include "text/memory_editing_area.h"
+#include "text_conversion.h"
+#include "view/row_breaking.h"
+#include "window_fonts.h"
+
+namespace palvero {
+
+void PrintTo(const TextPlace& place, std::ostream* out) {
+    *out << "(" << place.line << ", " << place.column << ")";
+}
+
+}  // namespace palvero
+
+namespace {
+
+using palvero::TextPlace;
+
+// Small enough for a few rows of 15 cells, as a short text shows its rows
+// in the window.
+const QSize kViewSize(200, 150);
+
+// Lines of three rows at 15 cells, broken at spaces, then a word broken
+// inside and a line of punctuation.
+std::vector<std::string> SampleLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("line " + std::to_string(i) + " abc defgh ijklmnop qr");
+    lines.push_back("abcdefghijklmnopqrstuvwxyz0123 x");
+    lines.push_back("ala, ma...kota! (x)");
+    return lines;
+}
+
+struct Shown {
+    TextPlace caret;
+    TextPlace anchor;
+};
+
+// Our view and the window's widget, each over the same text at the same size
+// and font.
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.setFont(EditingAreaFont());
+        view.resize(kViewSize);
+        edit.setFont(EditingAreaFont());
+        edit.resize(kViewSize);
+    }
+    void Show(const std::vector<std::string>& lines) {
+        area.SetAllLines(lines);
+        view.SetArea(&area);
+        QString text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) text += u'\n';
+            text += FromWindows1250(lines[i]);
+        }
+        edit.setPlainText(text);
+        view.show();
+        edit.show();
+        QApplication::processEvents();
+    }
+    void PlaceInEdit(TextPlace anchor, TextPlace caret) {
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(edit.document()->findBlockByNumber(anchor.line).position() +
+                           anchor.column);
+        cursor.setPosition(edit.document()->findBlockByNumber(caret.line).position() + caret.column,
+                           QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+    }
+    Shown InEdit() const {
+        const QTextCursor cursor = edit.textCursor();
+        const QTextBlock anchorBlock = edit.document()->findBlock(cursor.anchor());
+        return {{cursor.blockNumber(), cursor.positionInBlock()},
+                {anchorBlock.blockNumber(), cursor.anchor() - anchorBlock.position()}};
+    }
+
+    palvero::MemoryEditingArea area;
+    PageView view;
+    PageTextEdit edit;
+};
+
+struct KeyCase {
+    const char* name;
+    TextPlace anchor;
+    TextPlace caret;
+    std::vector<QKeyCombination> keys;
+    TextPlace wantedAnchor;
+    TextPlace wantedCaret;
+    // Page keys: the widget mixes rows and pixels in where it puts the caret,
+    // so only the view is held to these.
+    bool viewOnly = false;
+};
+
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+
+QKeyCombination Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return QKeyCombination(modifiers, key);
+}
+
+// Line 0 is "line 0 abc defgh ijklmnop qr": rows [0, 11), [11, 26), [26, 28).
+// Line 40 is "abcdefghijklmnopqrstuvwxyz0123 x": rows [0, 15), [15, 31), [31, 32).
+const std::vector<KeyCase>& KeyCases() {
+    static const std::vector<KeyCase> cases = {
+        {"RightLeft",
+         {0, 0},
+         {0, 0},
+         {Key(Qt::Key_Right), Key(Qt::Key_Right), Key(Qt::Key_Left)},
+         {0, 1},
+         {0, 1}},
+        {"RightOverLineBreak", {0, 28}, {0, 28}, {Key(Qt::Key_Right)}, {1, 0}, {1, 0}},
+        {"LeftOverLineBreak", {1, 0}, {1, 0}, {Key(Qt::Key_Left)}, {0, 28}, {0, 28}},
+        {"LeftAtStartStays", {0, 0}, {0, 0}, {Key(Qt::Key_Left)}, {0, 0}, {0, 0}},
+        {"ShiftRightSelects",
+         {0, 2},
+         {0, 2},
+         {Key(Qt::Key_Right, kShift), Key(Qt::Key_Right, kShift), Key(Qt::Key_Right, kShift)},
+         {0, 2},
+         {0, 5}},
+        {"LeftEndsSelectionAtItsStart", {0, 3}, {0, 7}, {Key(Qt::Key_Left)}, {0, 3}, {0, 3}},
+        {"RightEndsSelectionAtItsEnd", {0, 7}, {0, 3}, {Key(Qt::Key_Right)}, {0, 7}, {0, 7}},
+        {"CtrlRightByWords",
+         {0, 0},
+         {0, 0},
+         {Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl)},
+         {0, 11},
+         {0, 11}},
+        {"CtrlRightToNextLine",
+         {0, 26},
+         {0, 26},
+         {Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl)},
+         {1, 5},
+         {1, 5}},
+        {"CtrlLeftByWords",
+         {0, 28},
+         {0, 28},
+         {Key(Qt::Key_Left, kCtrl), Key(Qt::Key_Left, kCtrl)},
+         {0, 17},
+         {0, 17}},
+        {"CtrlLeftToPreviousLine",
+         {1, 0},
+         {1, 0},
+         {Key(Qt::Key_Left, kCtrl), Key(Qt::Key_Left, kCtrl)},
+         {0, 26},
+         {0, 26}},
+        {"CtrlRightOverPunctuation",
+         {41, 0},
+         {41, 0},
+         {Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl),
+          Key(Qt::Key_Right, kCtrl), Key(Qt::Key_Right, kCtrl)},
+         {41, 14},
+         {41, 14}},
+        {"CtrlLeftOverPunctuation",
+         {41, 19},
+         {41, 19},
+         {Key(Qt::Key_Left, kCtrl), Key(Qt::Key_Left, kCtrl), Key(Qt::Key_Left, kCtrl),
+          Key(Qt::Key_Left, kCtrl)},
+         {41, 14},
+         {41, 14}},
+        {"ShiftCtrlRightSelectsWords",
+         {0, 5},
+         {0, 5},
+         {Key(Qt::Key_Right, kShift | kCtrl), Key(Qt::Key_Right, kShift | kCtrl)},
+         {0, 5},
+         {0, 11}},
+        {"DownByRows", {0, 2}, {0, 2}, {Key(Qt::Key_Down)}, {0, 13}, {0, 13}},
+        {"DownIntoNextLine",
+         {0, 5},
+         {0, 5},
+         {Key(Qt::Key_Down), Key(Qt::Key_Down), Key(Qt::Key_Down)},
+         {1, 5},
+         {1, 5}},
+        {"DownToShorterRowAndBackKeepsColumn",
+         {40, 5},
+         {40, 5},
+         {Key(Qt::Key_Down), Key(Qt::Key_Down), Key(Qt::Key_Up)},
+         {40, 20},
+         {40, 20}},
+        {"DownOnLastRowStays", {41, 17}, {41, 17}, {Key(Qt::Key_Down)}, {41, 17}, {41, 17}},
+        {"UpOnFirstRowStays", {0, 3}, {0, 3}, {Key(Qt::Key_Up)}, {0, 3}, {0, 3}},
+        {"UpKeepsColumnPastShortRows",
+         {1, 25},
+         {1, 25},
+         {Key(Qt::Key_Up), Key(Qt::Key_Up)},
+         {0, 28},
+         {0, 28}},
+        {"ShiftDownSelectsFromCaret", {0, 2}, {0, 2}, {Key(Qt::Key_Down, kShift)}, {0, 2}, {0, 13}},
+        {"DownFromSelectionMovesCaretOnly", {0, 3}, {0, 7}, {Key(Qt::Key_Down)}, {0, 18}, {0, 18}},
+        {"EndStopsBeforeBreakingSpace", {0, 0}, {0, 0}, {Key(Qt::Key_End)}, {0, 10}, {0, 10}},
+        {"EndAgainStays", {0, 0}, {0, 0}, {Key(Qt::Key_End), Key(Qt::Key_End)}, {0, 10}, {0, 10}},
+        {"EndInBrokenWordGoesToNextRow",
+         {40, 0},
+         {40, 0},
+         {Key(Qt::Key_End), Key(Qt::Key_End)},
+         {40, 30},
+         {40, 30}},
+        {"EndOfLastRow", {0, 27}, {0, 27}, {Key(Qt::Key_End)}, {0, 28}, {0, 28}},
+        {"HomeToRowStart", {0, 14}, {0, 14}, {Key(Qt::Key_Home)}, {0, 11}, {0, 11}},
+        {"ShiftHomeSelects", {0, 14}, {0, 14}, {Key(Qt::Key_Home, kShift)}, {0, 14}, {0, 11}},
+        {"CtrlEnd", {3, 3}, {3, 3}, {Key(Qt::Key_End, kCtrl)}, {41, 19}, {41, 19}},
+        {"CtrlHome", {30, 3}, {30, 3}, {Key(Qt::Key_Home, kCtrl)}, {0, 0}, {0, 0}},
+        {"ShiftCtrlEndSelectsToEnd",
+         {1, 2},
+         {1, 2},
+         {Key(Qt::Key_End, kShift | kCtrl)},
+         {1, 2},
+         {41, 19}},
+        {"CtrlASelectsAll", {5, 5}, {5, 5}, {Key(Qt::Key_A, kCtrl)}, {0, 0}, {41, 19}},
+        {"PageDownKeepsScreenPlace", {0, 2}, {0, 2}, {Key(Qt::Key_PageDown)}, {2, 2}, {2, 2}, true},
+        {"PageDownTwice",
+         {0, 2},
+         {0, 2},
+         {Key(Qt::Key_PageDown), Key(Qt::Key_PageDown)},
+         {4, 2},
+         {4, 2},
+         true},
+        {"PageUpBackNearStartGoesToStart",
+         {0, 2},
+         {0, 2},
+         {Key(Qt::Key_PageDown), Key(Qt::Key_PageUp)},
+         {0, 0},
+         {0, 0},
+         true},
+        {"PageDownAtLastScreenGoesToEnd",
+         {41, 17},
+         {41, 17},
+         {Key(Qt::Key_PageDown)},
+         {41, 19},
+         {41, 19},
+         true},
+        {"ShiftPageDownSelects",
+         {0, 2},
+         {0, 2},
+         {Key(Qt::Key_PageDown, kShift)},
+         {0, 2},
+         {2, 2},
+         true},
+    };
+    return cases;
+}
+
+TEST_F(PageViewTest, KeysMoveCaretAndSelectionAsTheWidgetDoes) {
+    Show(SampleLines());
+    for (const KeyCase& c : KeyCases()) {
+        SCOPED_TRACE(c.name);
+        view.SetCaret(c.anchor);
+        view.SetCaret(c.caret, true);
+        PlaceInEdit(c.anchor, c.caret);
+        for (QKeyCombination key : c.keys) {
+            QTest::keyClick(&view, key.key(), key.keyboardModifiers());
+            QTest::keyClick(&edit, key.key(), key.keyboardModifiers());
+        }
+        EXPECT_EQ(view.Caret(), c.wantedCaret);
+        EXPECT_EQ(view.Anchor(), c.wantedAnchor);
+        if (c.viewOnly) continue;
+        const Shown inEdit = InEdit();
+        EXPECT_EQ(inEdit.caret, c.wantedCaret) << "widget";
+        EXPECT_EQ(inEdit.anchor, c.wantedAnchor) << "widget";
+    }
+}
+
+}  // namespace
