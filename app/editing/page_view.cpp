@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QtMath>
@@ -234,7 +235,12 @@ void PageView::paintEvent(QPaintEvent* event) {
         // The selected cells of this row, drawn again in the selection's
         // colours.
         const int rowStart = static_cast<int>(span.start);
-        const int rowEnd = static_cast<int>(span.end);
+        // Spaces a row broke at are not selected on the screen, as in the
+        // widget.
+        int rowEnd = static_cast<int>(span.end);
+        while (!span.lastInLine && rowEnd > rowStart && bytes[rowEnd - rowStart - 1] == ' ') {
+            --rowEnd;
+        }
         int from = rowEnd;
         int to = rowStart;
         if (low.line < span.line || (low.line == span.line && low.column <= rowStart)) {
@@ -247,12 +253,33 @@ void PageView::paintEvent(QPaintEvent* event) {
         } else if (high.line == span.line) {
             to = high.column;
         }
-        if (low == high || from >= to) continue;
-        const QRect selected(CellRect(screenRow, from - rowStart).topLeft(),
-                             CellRect(screenRow, to - rowStart - 1).bottomRight());
+        // A selection going on past the line's end shows its line break as
+        // a quarter of a row's height, as the widget does.
+        const bool breakSelected = span.lastInLine && high.line > span.line &&
+                                   (low.line < span.line || low.column <= rowEnd);
+        if (low == high || (from >= to && !breakSelected)) continue;
+        // The widget fills the selection as a path of unrounded rectangles
+        // and clips the selected text to it; the same path gives the same
+        // pixels.
+        qreal left = margin_ + (from - rowStart) * cellWidth_;
+        qreal right = margin_ + std::max(to - rowStart, from - rowStart) * cellWidth_;
+        // A row the selection starts or ends in is filled out to whole
+        // pixels; a row selected whole is not.
+        const bool startsHere = low.line == span.line && low.column >= rowStart;
+        const bool endsHere = high.line == span.line && high.column <= rowEnd;
+        if (startsHere || endsHere) {
+            left = std::floor(left);
+            right = std::ceil(right);
+        }
+        QPainterPath selected;
+        selected.setFillRule(Qt::WindingFill);
+        selected.addRect(QRectF(left, y, right - left, rowHeight_));
+        if (breakSelected) selected.addRect(QRectF(right, y, rowHeight_ / 4.0, rowHeight_));
         painter.save();
-        painter.setClipRect(selected);
-        painter.fillRect(selected, highlight);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(highlight);
+        painter.drawPath(selected);
+        painter.setClipPath(selected, Qt::IntersectClip);
         painter.setPen(highlightedText);
         painter.drawText(baseline, shown);
         painter.restore();

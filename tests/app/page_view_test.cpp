@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,105 @@ TEST_F(PageViewTest, KeysMoveCaretAndSelectionAsTheWidgetDoes) {
         const Shown inEdit = InEdit();
         EXPECT_EQ(inEdit.caret, c.wantedCaret) << "widget";
         EXPECT_EQ(inEdit.anchor, c.wantedAnchor) << "widget";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels in which two pictures of the same size differ.
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
+QImage Picture(QWidget* viewport) {
+    return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PageViewTest, PaintsTheRowsTheWidgetPaints) {
+    std::vector<std::string> lines = SampleLines();
+    lines[1] = "\xA3\xF3\x64\x9F \xBF\xF3\xB3w \xB9 \xE6ma";  // Polish letters
+    Show(lines);
+    view.clearFocus();
+    edit.clearFocus();
+    EXPECT_EQ(DifferingPixels(Picture(view.viewport()), Picture(edit.viewport())), 0);
+    // Scrolled into the text, and with a selection over two lines.
+    for (QAbstractScrollArea* area :
+         {static_cast<QAbstractScrollArea*>(&view), static_cast<QAbstractScrollArea*>(&edit)}) {
+        area->verticalScrollBar()->setValue(7);
+    }
+    view.SetCaret({3, 4});
+    view.SetCaret({4, 14}, true);
+    PlaceInEdit({3, 4}, {4, 14});
+    QApplication::processEvents();
+    ASSERT_EQ(view.TopRow(), 7);
+    ASSERT_EQ(edit.verticalScrollBar()->value(), 7);
+    EXPECT_EQ(DifferingPixels(Picture(view.viewport()), Picture(edit.viewport())), 0);
+}
+
+TEST_F(PageViewTest, CaretStandsWhereTheWidgetPutsIt) {
+    Show(SampleLines());
+    // At the top of the text: scrolled, the widget reports its caret a pixel
+    // lower than the rows it draws, which the view does not copy.
+    for (TextPlace place : {TextPlace{0, 0}, TextPlace{0, 10}, TextPlace{0, 11}, TextPlace{1, 28},
+                            TextPlace{1, 16}}) {
+        SCOPED_TRACE(testing::PrintToString(place));
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(edit.document()->findBlockByNumber(place.line).position() +
+                           place.column);
+        view.SetCaret(place);
+        EXPECT_EQ(view.CaretRect(), edit.cursorRect(cursor));
+    }
+}
+
+TEST_F(PageViewTest, MouseMovesCaretAndSelectionAsInTheWidget) {
+    Show(SampleLines());
+    // Points of the viewport: in a cell's left and right half, past the end
+    // of a wrapped row and of a line's last row, in the margins, below the
+    // text's rows.
+    const QPoint points[] = {{4, 10},   {9, 10},   {10, 10},  {21, 30}, {22, 30},
+                             {180, 10}, {180, 30}, {100, 60}, {0, 0},   {60, 140}};
+    for (QPoint point : points) {
+        SCOPED_TRACE(testing::PrintToString(point));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(view.Caret(), InEdit().caret);
+        EXPECT_EQ(view.Anchor(), InEdit().anchor);
+    }
+    // Shift+click selects from where the caret was, a drag from where it
+    // starts (outside any selection: in one the widget drags the text);
+    // a double click selects the word at the click.
+    const auto both = [&](const std::function<void(QWidget*)>& act) {
+        act(view.viewport());
+        act(edit.viewport());
+        EXPECT_EQ(view.Caret(), InEdit().caret);
+        EXPECT_EQ(view.Anchor(), InEdit().anchor);
+    };
+    view.verticalScrollBar()->setValue(0);
+    edit.verticalScrollBar()->setValue(0);
+    both([](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(30, 10)); });
+    both([](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, kShift, QPoint(60, 52)); });
+    EXPECT_EQ(view.Anchor(), (TextPlace{0, 2}));
+    EXPECT_EQ(view.Caret(), (TextPlace{0, 28}));
+    both([](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(150, 120)); });
+    both([](QWidget* w) {
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(60, 30));
+        QMouseEvent move(QEvent::MouseMove, QPointF(120, 75), w->mapToGlobal(QPointF(120, 75)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(120, 75));
+    });
+    EXPECT_EQ(view.Anchor(), (TextPlace{0, 16}));
+    EXPECT_EQ(view.Caret(), (TextPlace{1, 10}));
+    for (QPoint point : {QPoint(50, 10), QPoint(72, 10), QPoint(100, 30)}) {
+        SCOPED_TRACE(testing::PrintToString(point));
+        both([point](QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton, {}, point); });
     }
 }
 
