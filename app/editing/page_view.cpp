@@ -1,12 +1,13 @@
 #include "page_view.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
@@ -36,6 +37,9 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
+    // A new blink period set on the desktop while the program runs.
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+            &PageView::RestartBlink);
     MeasureFont();
 }
 
@@ -255,8 +259,9 @@ void PageView::paintEvent(QPaintEvent* event) {
         }
         // A selection going on past the line's end shows its line break as
         // a quarter of a row's height, as the widget does.
-        const bool breakSelected = span.lastInLine && high.line > span.line &&
-                                   (low.line < span.line || low.column <= rowEnd);
+        const bool breakSelected =
+            span.lastInLine && high.line > span.line &&
+            (low.line < span.line || (low.line == span.line && low.column <= rowEnd));
         if (low == high || (from >= to && !breakSelected)) continue;
         // The widget fills the selection as a path of unrounded rectangles
         // and clips the selected text to it; the same path gives the same
@@ -274,7 +279,11 @@ void PageView::paintEvent(QPaintEvent* event) {
         QPainterPath selected;
         selected.setFillRule(Qt::WindingFill);
         selected.addRect(QRectF(left, y, right - left, rowHeight_));
-        if (breakSelected) selected.addRect(QRectF(right, y, rowHeight_ / 4.0, rowHeight_));
+        if (breakSelected) {
+            // From the row's unrounded end.
+            const qreal rowRight = margin_ + (rowEnd - rowStart) * cellWidth_;
+            selected.addRect(QRectF(rowRight, y, rowHeight_ / 4.0, rowHeight_));
+        }
         painter.save();
         painter.setPen(Qt::NoPen);
         painter.setBrush(highlight);
@@ -593,7 +602,7 @@ void PageView::focusOutEvent(QFocusEvent* event) {
 void PageView::RestartBlink() {
     if (!hasFocus()) return;
     // Half the platform's period shown, half hidden; no period, no blinking.
-    const int period = QApplication::cursorFlashTime();
+    const int period = QGuiApplication::styleHints()->cursorFlashTime();
     if (period > 0) {
         blink_.start(period / 2, this);
     } else {

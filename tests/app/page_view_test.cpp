@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <functional>
@@ -372,6 +374,153 @@ TEST_F(PageViewTest, MouseMovesCaretAndSelectionAsInTheWidget) {
         SCOPED_TRACE(testing::PrintToString(point));
         both([point](QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton, {}, point); });
     }
+}
+
+TEST_F(PageViewTest, ScrollBarCountsRows) {
+    // Lines with no space break into as many rows as their estimate says;
+    // lines of words are counted as they are shown.
+    std::vector<std::string> lines(100, std::string(100, 'a'));
+    Show(lines);
+    const int rowsPerLine =
+        palvero::CountRows(lines[0], view.CellsPerRow(), palvero::RowWrap::AtSpacesOrAnywhere);
+    EXPECT_EQ(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(),
+              100 * rowsPerLine);
+    EXPECT_EQ(view.verticalScrollBar()->pageStep(), view.PageRows());
+
+    lines = SampleLines();
+    Show(lines);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(&view, Qt::Key_PageDown);
+    int rows = 0;
+    for (const std::string& line : lines) {
+        rows += palvero::CountRows(line, view.CellsPerRow(), palvero::RowWrap::AtSpacesOrAnywhere);
+    }
+    EXPECT_EQ(view.Caret(), (TextPlace{41, 19}));
+    EXPECT_EQ(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), rows);
+    EXPECT_EQ(view.TopRow(), rows - view.PageRows());
+}
+
+TEST_F(PageViewTest, ShowsATenMebibyteLineAtOnce) {
+    // Words of six letters: rows break at spaces all the way.
+    std::string line(10 << 20, 'a');
+    for (std::size_t i = 6; i < line.size(); i += 7) line[i] = ' ';
+    area.SetAllLines({line});
+    view.SetArea(&area);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 600000);
+    QTest::keyClick(&view, Qt::Key_End, kCtrl);
+    EXPECT_EQ(view.Caret(), (TextPlace{0, static_cast<int>(line.size())}));
+    // Reaching the end broke the whole line: the scroll bar has its rows.
+    const int rows =
+        palvero::CountRows(line, view.CellsPerRow(), palvero::RowWrap::AtSpacesOrAnywhere);
+    EXPECT_EQ(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), rows);
+    EXPECT_EQ(view.TopRow(), rows - view.PageRows());
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(view.TopRow(), rows - 2 * view.PageRows());
+    const QImage end = Picture(view.viewport());
+    EXPECT_NE(end.pixel(view.CellRect(0, 0).center()), end.pixel(view.CellRect(0, 6).center()));
+}
+
+TEST_F(PageViewTest, ShowsTwoMillionLinesAtOnce) {
+    palvero::LineBlock lines;
+    lines.reserve(2000000);
+    for (int i = 0; i < 2000000; ++i) lines.push_back("line " + std::to_string(i));
+    area.SetAllLines(std::move(lines));
+    view.SetArea(&area);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 2000000 - view.PageRows());
+
+    // Its first screen is what the first lines alone show.
+    palvero::MemoryEditingArea first;
+    first.SetAllLines({"line 0", "line 1", "line 2", "line 3", "line 4", "line 5", "line 6"});
+    PageView small;
+    small.setFont(EditingAreaFont());
+    small.resize(kViewSize);
+    small.SetArea(&first);
+    small.show();
+    QApplication::processEvents();
+    EXPECT_EQ(DifferingPixels(Picture(view.viewport()), Picture(small.viewport())), 0);
+
+    QTest::keyClick(&view, Qt::Key_End, kCtrl);
+    EXPECT_EQ(view.Caret(), (TextPlace{1999999, 12}));
+    EXPECT_EQ(view.TopRow(), 2000000 - view.PageRows());
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(view.TopRow(), 2000000 - 2 * view.PageRows());
+    EXPECT_EQ(view.Caret(), (TextPlace{1999999 - view.PageRows(), 12}));
+}
+
+TEST_F(PageViewTest, FollowsTheLineStoresEdits) {
+    // Lines of one row, so that rows above the screen are counted alike in
+    // both without being shown.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
+    Show(lines);
+    view.verticalScrollBar()->setValue(12);
+    view.SetCaret({13, 3});
+    view.SetCaret({14, 4}, true);
+    const auto expectShownAsWidget = [&](int top) {
+        QString text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) text += u'\n';
+            text += FromWindows1250(lines[i]);
+        }
+        edit.setPlainText(text);
+        PlaceInEdit(view.Anchor(), view.Caret());
+        edit.verticalScrollBar()->setValue(top);
+        QApplication::processEvents();
+        EXPECT_EQ(view.TopRow(), top);
+        EXPECT_EQ(DifferingPixels(Picture(view.viewport()), Picture(edit.viewport())), 0);
+    };
+    // A line in above the screen: the lines shown stay, the selection moves
+    // with its lines.
+    area.Insert(2, "new line");
+    lines.insert(lines.begin() + 2, "new line");
+    EXPECT_EQ(view.Anchor(), (TextPlace{14, 3}));
+    EXPECT_EQ(view.Caret(), (TextPlace{15, 4}));
+    expectShownAsWidget(13);
+    // Lines on the screen behind the selection replaced by fewer, one of
+    // them wider than the view.
+    area.ReplaceLines(16, 3, palvero::LineBlock{"a b c d e f g h i j k", "d"});
+    lines.erase(lines.begin() + 16, lines.begin() + 19);
+    lines.insert(lines.begin() + 16, {"a b c d e f g h i j k", "d"});
+    EXPECT_EQ(view.Caret(), (TextPlace{15, 4}));
+    expectShownAsWidget(13);
+    // A selected line itself: its end of the selection goes where the
+    // store's caret went.
+    area.Delete(15);
+    lines.erase(lines.begin() + 15);
+    EXPECT_EQ(view.Anchor(), (TextPlace{14, 3}));
+    EXPECT_EQ(area.LineIndex(view.Caret().line) + view.Caret().column, area.SelStart());
+    expectShownAsWidget(13);
+}
+
+TEST_F(PageViewTest, CaretBlinksAtThePlatformsRate) {
+    const int platformPeriod = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(100);
+    Show(SampleLines());
+    view.activateWindow();
+    view.setFocus();
+    const auto waitFor = [](const std::function<bool()>& done) {
+        // Generous: a loaded machine under a sanitiser is slow.
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 30000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return view.hasFocus(); }));
+    EXPECT_TRUE(waitFor([&] { return !view.CaretShown(); }));
+    EXPECT_TRUE(waitFor([&] { return view.CaretShown(); }));
+    // No period: the caret stays.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    EXPECT_TRUE(view.CaretShown());
+    const QImage shown = Picture(view.viewport());
+    EXPECT_EQ(QColor(shown.pixel(view.CaretRect().center())), view.palette().color(QPalette::Text));
+    view.clearFocus();
+    EXPECT_FALSE(view.CaretShown());
+    QGuiApplication::styleHints()->setCursorFlashTime(platformPeriod);
 }
 
 }  // namespace
