@@ -200,8 +200,7 @@ TextPlace PageView::PlaceAt(QPoint point) {
 
 QRect PageView::CaretRect() const {
     if (!rows_) return {};
-    auto* self = const_cast<PageView*>(this);
-    const RowSpan span = self->rows_->RowOfPlace(caret_);
+    const RowSpan span = rows_->RowOfPlace(caret_);
     const std::int64_t screenRow = rows_->GlobalRow(span) - TopRow();
     if (screenRow < 0 || screenRow > viewport()->height() / rowHeight_ + 1) return {};
     // Spaces hanging past the edge put the caret at the edge.
@@ -564,13 +563,30 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 
 void PageView::mouseMoveEvent(QMouseEvent* event) {
     if (!rows_ || !selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    DragTo(event->position().toPoint());
+}
+
+void PageView::DragTo(QPoint point) {
+    dragPoint_ = point;
     // Past the top or bottom edge the point falls on the row beyond it, and
-    // keeping the caret visible scrolls one row a move.
-    MoveCaret(PlaceAt(event->position().toPoint()), true);
+    // keeping the caret visible scrolls one row.
+    MoveCaret(PlaceAt(point), true);
+    const int beyond = point.y() < 0 ? -point.y() : point.y() - viewport()->height();
+    if (beyond < 0) {
+        autoScroll_.stop();
+        return;
+    }
+    // The widget's pace: 4900 / d² milliseconds a row, d the distance past
+    // the edge in pixels, at least 7.
+    const int distance = std::max(beyond, 7);
+    autoScroll_.start(4900 / (distance * distance), this);
 }
 
 void PageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) selecting_ = false;
+    if (event->button() == Qt::LeftButton) {
+        selecting_ = false;
+        autoScroll_.stop();
+    }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
@@ -613,6 +629,14 @@ void PageView::RestartBlink() {
 }
 
 void PageView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == autoScroll_.timerId()) {
+        if (selecting_ && rows_) {
+            DragTo(dragPoint_);
+        } else {
+            autoScroll_.stop();
+        }
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

@@ -108,6 +108,9 @@ private:
     palvero::TextPlace PreviousCharacter(palvero::TextPlace place) const;
     palvero::TextPlace EndOfText() const;
     void RestartBlink();
+    // Extends the selection to the drag's point and starts or stops the
+    // scrolling at the edges.
+    void DragTo(QPoint point);
     void UpdateCaretRow();
     int LineLength(int line) const;
 
@@ -128,4 +131,8 @@ private:
     bool caretShown_ = false;
     QBasicTimer blink_;
     bool selecting_ = false;
+    // While a drag is above or below the rows, the view scrolls a row a
+    // tick, faster the farther the mouse is, as the widget does.
+    QBasicTimer autoScroll_;
+    QPoint dragPoint_;
 };

@@ -523,4 +523,24 @@ TEST_F(PageViewTest, CaretBlinksAtThePlatformsRate) {
     QGuiApplication::styleHints()->setCursorFlashTime(platformPeriod);
 }
 
+TEST_F(PageViewTest, DragBelowTheRowsScrollsOn) {
+    Show(SampleLines());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+    const QPointF below(30, view.viewport()->height() + 40);
+    QMouseEvent move(QEvent::MouseMove, below, view.viewport()->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    // No further move: the view goes on scrolling by itself, the selection
+    // with it (generous: a loaded machine under a sanitiser is slow).
+    QElapsedTimer timer;
+    timer.start();
+    while (view.TopRow() < 5 && timer.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_GE(view.TopRow(), 5);
+    EXPECT_EQ(view.Anchor(), (TextPlace{0, 2}));
+    EXPECT_GE(view.Caret(), (TextPlace{3, 0}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, below.toPoint());
+}
+
 }  // namespace
