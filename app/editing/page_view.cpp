@@ -301,8 +301,9 @@ void PageView::paintEvent(QPaintEvent* event) {
 
 void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                             int inserted) {
-    const std::int64_t top = TopRow();
-    const int topLine = rows_->TotalRows() > 0 ? rows_->RowAt(top).line : 0;
+    // Told after the edit: the text is new but the map still old, so the
+    // top is found by the map alone.
+    const palvero::RowMap::RowPlace top = rows_->PlaceOfRow(TopRow());
     const std::int64_t firstRow = rows_->FirstRowOf(first);
     rows_->LinesChanged(area, first, removed, inserted);
     // The caret and anchor: behind the edit they move with their lines; in
@@ -319,7 +320,9 @@ void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, i
     wantedColumn_ = -1;
     UpdateScrollBar();
     // An edit above the screen keeps the lines shown where they were.
-    if (first + removed <= topLine) ScrollToRow(rows_->FirstRowOf(topLine + inserted - removed));
+    if (first + removed <= top.line) {
+        ScrollToRow(rows_->FirstRowOf(top.line + inserted - removed) + top.rowInLine);
+    }
     // Only the rows from the edit down change on the screen.
     const std::int64_t fromScreenRow = std::max<std::int64_t>(0, firstRow - TopRow());
     if (fromScreenRow * rowHeight_ < viewport()->height()) {

@@ -58,6 +58,9 @@ public:
     // The scroll bar's rows. Showing a line may change it (a line measured).
     std::int64_t TotalRows() const { return map_.TotalRows(); }
     std::int64_t FirstRowOf(int line) const { return map_.FirstRowOf(line); }
+    // A row's line and row in it by the counts alone, reading no text: what
+    // holds while an edit is being told.
+    RowMap::RowPlace PlaceOfRow(std::int64_t row) const { return map_.PlaceOfRow(row); }
 
     // The row shown at global row `row` (0 <= row < TotalRows()).
     RowSpan RowAt(std::int64_t row);

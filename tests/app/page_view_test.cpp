@@ -493,10 +493,21 @@ TEST_F(PageViewTest, FollowsTheLineStoresEdits) {
     EXPECT_EQ(view.Anchor(), (TextPlace{14, 3}));
     EXPECT_EQ(area.LineIndex(view.Caret().line) + view.Caret().column, area.SelStart());
     expectShownAsWidget(13);
+    // The top row the second of the wide line's two: a line in above the
+    // screen leaves the screen as it was.
+    view.verticalScrollBar()->setValue(16);
+    const QImage before = Picture(view.viewport());
+    area.Insert(0, "first");
+    EXPECT_EQ(view.TopRow(), 17);
+    EXPECT_EQ(DifferingPixels(Picture(view.viewport()), before), 0);
 }
 
 TEST_F(PageViewTest, CaretBlinksAtThePlatformsRate) {
-    const int platformPeriod = QGuiApplication::styleHints()->cursorFlashTime();
+    // The desktop's period comes back however the test ends.
+    struct Period {
+        int platform = QGuiApplication::styleHints()->cursorFlashTime();
+        ~Period() { QGuiApplication::styleHints()->setCursorFlashTime(platform); }
+    } period;
     QGuiApplication::styleHints()->setCursorFlashTime(100);
     Show(SampleLines());
     view.activateWindow();
@@ -520,7 +531,6 @@ TEST_F(PageViewTest, CaretBlinksAtThePlatformsRate) {
     EXPECT_EQ(QColor(shown.pixel(view.CaretRect().center())), view.palette().color(QPalette::Text));
     view.clearFocus();
     EXPECT_FALSE(view.CaretShown());
-    QGuiApplication::styleHints()->setCursorFlashTime(platformPeriod);
 }
 
 TEST_F(PageViewTest, DragBelowTheRowsScrollsOn) {
