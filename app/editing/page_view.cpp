@@ -560,6 +560,7 @@ void PageView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    doubleClickedWord_.reset();
     MoveCaret(PlaceAt(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
     selecting_ = true;
 }
@@ -573,7 +574,12 @@ void PageView::DragTo(QPoint point) {
     dragPoint_ = point;
     // Past the top or bottom edge the point falls on the row beyond it, and
     // keeping the caret visible scrolls one row.
-    MoveCaret(PlaceAt(point), true);
+    const TextPlace place = PlaceAt(point);
+    if (doubleClickedWord_) {
+        ExtendByWords(place, point.x());
+    } else {
+        MoveCaret(place, true);
+    }
     const int beyond = point.y() < 0 ? -point.y() : point.y() - viewport()->height();
     if (beyond < 0) {
         autoScroll_.stop();
@@ -598,12 +604,39 @@ void PageView::mouseDoubleClickEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    const TextPlace place = PlaceAt(event->position().toPoint());
+    const auto [start, end] = WordAt(PlaceAt(event->position().toPoint()));
+    anchor_ = start;
+    MoveCaret(end, true);
+    // A drag from here selects whole words, the double-clicked one kept.
+    doubleClickedWord_ = {anchor_, caret_};
+    selecting_ = true;
+}
+
+void PageView::ExtendByWords(TextPlace place, int x) {
+    const auto [clickedStart, clickedEnd] = *doubleClickedWord_;
+    if (place >= clickedStart && place <= clickedEnd) {
+        anchor_ = clickedStart;
+        MoveCaret(clickedEnd, true);
+        return;
+    }
+    // As the widget: the selection reaches the end of the word under the
+    // mouse that the mouse is nearer to, from the far end of the clicked
+    // word; a mouse beside every word (or a word over two rows) changes
+    // nothing.
+    const auto [start, end] = WordAt(place);
+    const RowSpan row = rows_->RowOfPlace(start);
+    if (start == end || rows_->RowOfPlace(end).rowInLine != row.rowInLine) return;
+    const qreal startX = margin_ + (start.column - static_cast<int>(row.start)) * cellWidth_;
+    const qreal endX = margin_ + (end.column - static_cast<int>(row.start)) * cellWidth_;
+    if (x < startX || x > endX) return;
+    anchor_ = place < clickedStart ? clickedEnd : clickedStart;
+    MoveCaret(x - startX < endX - x ? start : end, true);
+}
+
+std::pair<TextPlace, TextPlace> PageView::WordAt(TextPlace place) const {
     const auto [start, end] =
         palvero::WordAround(area_->Strings(place.line), static_cast<std::size_t>(place.column));
-    anchor_ = {place.line, static_cast<int>(start)};
-    MoveCaret({place.line, static_cast<int>(end)}, true);
-    selecting_ = false;
+    return {{place.line, static_cast<int>(start)}, {place.line, static_cast<int>(end)}};
 }
 
 void PageView::focusInEvent(QFocusEvent* event) {

@@ -4,6 +4,8 @@
 #include <QBasicTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "text/line_change_observer.h"
 #include "view/row_breaking.h"
@@ -111,6 +113,10 @@ private:
     // Extends the selection to the drag's point and starts or stops the
     // scrolling at the edges.
     void DragTo(QPoint point);
+    // A drag on from a double click, at `place` under viewport x `x`.
+    void ExtendByWords(palvero::TextPlace place, int x);
+    // The bytes a double click at `place` selects.
+    std::pair<palvero::TextPlace, palvero::TextPlace> WordAt(palvero::TextPlace place) const;
     void UpdateCaretRow();
     int LineLength(int line) const;
 
@@ -135,4 +141,6 @@ private:
     // tick, faster the farther the mouse is, as the widget does.
     QBasicTimer autoScroll_;
     QPoint dragPoint_;
+    // The word a double click selected, while a drag goes on from it.
+    std::optional<std::pair<palvero::TextPlace, palvero::TextPlace>> doubleClickedWord_;
 };

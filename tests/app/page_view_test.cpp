@@ -374,6 +374,20 @@ TEST_F(PageViewTest, MouseMovesCaretAndSelectionAsInTheWidget) {
         SCOPED_TRACE(testing::PrintToString(point));
         both([point](QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton, {}, point); });
     }
+    // A drag on from a double click goes by whole words, either way, to the
+    // nearer end of the word under the mouse; beside a word it stays.
+    for (QPoint to : {QPoint(120, 75), QPoint(100, 75), QPoint(20, 8)}) {
+        SCOPED_TRACE(testing::PrintToString(to));
+        both([to](QWidget* w) {
+            QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(100, 30));
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), w->mapToGlobal(QPointF(to)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &move);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        });
+    }
+    EXPECT_EQ(view.Anchor(), (TextPlace{0, 25}));
+    EXPECT_EQ(view.Caret(), (TextPlace{0, 0}));
 }
 
 TEST_F(PageViewTest, ScrollBarCountsRows) {
