@@ -1,7 +1,7 @@
 #include "page_view.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -561,6 +561,19 @@ void PageView::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     doubleClickedWord_.reset();
+    const QPoint point = event->position().toPoint();
+    if (tripleClick_.isActive() &&
+        (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click selects the whole line with its line break.
+        tripleClick_.stop();
+        const TextPlace place = PlaceAt(point);
+        anchor_ = {place.line, 0};
+        MoveCaret(
+            place.line + 1 < area_->AllLinesCount() ? TextPlace{place.line + 1, 0} : EndOfText(),
+            true);
+        selecting_ = false;
+        return;
+    }
     MoveCaret(PlaceAt(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
     selecting_ = true;
 }
@@ -610,6 +623,8 @@ void PageView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A drag from here selects whole words, the double-clicked one kept.
     doubleClickedWord_ = {anchor_, caret_};
     selecting_ = true;
+    tripleClickPoint_ = event->position().toPoint();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
 
 void PageView::ExtendByWords(TextPlace place, int x) {
@@ -665,6 +680,10 @@ void PageView::RestartBlink() {
 }
 
 void PageView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+        return;
+    }
     if (event->timerId() == autoScroll_.timerId()) {
         if (selecting_ && rows_) {
             DragTo(dragPoint_);

@@ -143,4 +143,7 @@ private:
     QPoint dragPoint_;
     // The word a double click selected, while a drag goes on from it.
     std::optional<std::pair<palvero::TextPlace, palvero::TextPlace>> doubleClickedWord_;
+    // A click this soon after a double click, near it, is a triple click.
+    QBasicTimer tripleClick_;
+    QPoint tripleClickPoint_;
 };

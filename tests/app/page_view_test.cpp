@@ -388,6 +388,13 @@ TEST_F(PageViewTest, MouseMovesCaretAndSelectionAsInTheWidget) {
     }
     EXPECT_EQ(view.Anchor(), (TextPlace{0, 25}));
     EXPECT_EQ(view.Caret(), (TextPlace{0, 0}));
+    // A third click selects the line with its line break.
+    both([](QWidget* w) {
+        QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(100, 75));
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(100, 75));
+    });
+    EXPECT_EQ(view.Anchor(), (TextPlace{1, 0}));
+    EXPECT_EQ(view.Caret(), (TextPlace{2, 0}));
 }
 
 TEST_F(PageViewTest, ScrollBarCountsRows) {
