@@ -1,14 +1,25 @@
-// The row model our own editing view will stand on: mapping a whole text's
-// rows at once, finding a row's line, following edits, and breaking the
-// first screen of a 10 MiB line.
+// The row model our own editing view stands on: mapping a whole text's rows
+// at once, finding a row's line, following edits, and breaking the first
+// screen of a 10 MiB line. Then the view itself: showing a text and painting
+// its first screen, and Page Down with its paint, beside the window's widget.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "bench_texts.h"
 #include "cases.h"
+#include "page_view.h"
+#include "text/memory_editing_area.h"
 #include "view/row_breaking.h"
 #include "view/row_map.h"
+#include "window_fonts.h"
+#include "window_support.h"
 
 namespace {
 
@@ -98,6 +109,86 @@ void FirstScreenOfHugeLine(benchmark::State& state, int bytes) {
     }
 }
 
+// The view as the window's editing area is: its font and designed size.
+PageView* View() {
+    static PageView* view = [] {
+        auto* shown = new PageView;
+        shown->setFont(EditingAreaFont());
+        shown->resize(561, 409);
+        shown->show();
+        QApplication::processEvents();
+        return shown;
+    }();
+    return view;
+}
+
+// A laid-out text of `lines` lines in a line store of its own.
+palvero::MemoryEditingArea& StoreOf(int lines) {
+    static palvero::MemoryEditingArea area;
+    static int held = -1;
+    if (held != lines) {
+        View()->SetArea(nullptr);
+        area.SetAllLines(CachedLaidOut(lines));
+        held = lines;
+    }
+    return area;
+}
+
+// A text the store already holds shown from its start, its first screen
+// painted.
+void OpenInView(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea& area = StoreOf(lines);
+    PageView* view = View();
+    for (auto _ : state) {
+        view->SetArea(nullptr);
+        TimeIteration(state, [&] {
+            view->SetArea(&area);
+            view->viewport()->repaint();
+        });
+        if (view->verticalScrollBar()->maximum() < lines / 2) state.SkipWithError("not shown");
+    }
+}
+
+void PressPageDown(QWidget* widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Page Down from the middle of the text, the new screen painted.
+void PageDownInView(benchmark::State& state, int lines) {
+    palvero::MemoryEditingArea& area = StoreOf(lines);
+    PageView* view = View();
+    view->SetArea(&area);
+    view->SetCaret({lines / 2, 0});
+    view->viewport()->repaint();
+    for (auto _ : state) {
+        const std::int64_t top = view->TopRow();
+        TimeIteration(state, [&] {
+            PressPageDown(view);
+            view->viewport()->repaint();
+        });
+        if (view->TopRow() <= top) state.SkipWithError("the view did not scroll");
+    }
+}
+
+void PageDownInBare(benchmark::State& state, int lines) {
+    ShowInBare("laid-out" + std::to_string(lines), CachedLaidOut(lines));
+    QPlainTextEdit* bare = BareWidget();
+    QTextCursor cursor(bare->document()->findBlockByNumber(lines / 2));
+    bare->setTextCursor(cursor);
+    Settle();
+    for (auto _ : state) {
+        const int top = bare->verticalScrollBar()->value();
+        TimeIteration(state, [&] {
+            PressPageDown(bare);
+            bare->viewport()->repaint();
+        });
+        if (bare->verticalScrollBar()->value() <= top) state.SkipWithError("it did not scroll");
+    }
+}
+
 }  // namespace
 
 void RegisterViewCases() {
@@ -108,5 +199,13 @@ void RegisterViewCases() {
         ->Unit(benchmark::kMicrosecond);
     RegisterCase("RowMapReplaceMillion/Palvero", 2000000, ReplaceMillionLines);
     RegisterCase("RowsFirstScreen/Palvero", 10 << 20, FirstScreenOfHugeLine)
+        ->Unit(benchmark::kMicrosecond);
+    // Each at a million lines; a hundred Page Downs stay far from the end.
+    RegisterCase("ViewOpen/Palvero", 1000000, OpenInView)->Iterations(10);
+    RegisterCase("ViewPageDown/Palvero", 1000000, PageDownInView)
+        ->Iterations(100)
+        ->Unit(benchmark::kMicrosecond);
+    RegisterCase("ViewPageDown/BareWidget", 1000000, PageDownInBare)
+        ->Iterations(100)
         ->Unit(benchmark::kMicrosecond);
 }

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "text/line_change_observer.h"
+#include "view/row_breaking.h"
+#include "view/text_rows.h"
+
+namespace palvero {
+class MemoryEditingArea;
+}
+
+// The editing area drawn by ourselves: a view of the core's line store that
+// paints only the rows on the screen, each Windows-1250 byte one cell of the
+// monospaced font, rows broken at the view's width as the window's
+// QPlainTextEdit breaks them, and the vertical scroll bar counting rows. It
+// has a caret and a selection, moved by keys and the mouse as in that widget.
+// It does not edit yet: typing, the clipboard and undo come later.
+//
+// The view follows the store's edits as its line-change observer: give it
+// the area with SetArea(), which takes the area's observer place.
+class PageView : public QAbstractScrollArea, public palvero::LineChangeObserver {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
+
+    // Shows `area` (nullptr for none) from its start; the area must outlive
+    // the view or be taken off first.
+    void SetArea(palvero::MemoryEditingArea* area);
+    // How rows break; the window decides, as it does for its widget today.
+    void SetRowWrap(palvero::RowWrap wrap);
+
+    palvero::TextPlace Caret() const { return caret_; }
+    palvero::TextPlace Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    // Puts the caret at `place` (clamped to the text), keeping the anchor
+    // where it is when `keepAnchor`, and scrolls it into view.
+    void SetCaret(palvero::TextPlace place, bool keepAnchor = false);
+    void SelectAll();
+
+    // The geometry the view paints with, in the viewport's pixels.
+    int CellsPerRow() const;
+    qreal CellWidth() const { return cellWidth_; }
+    int RowHeight() const { return rowHeight_; }
+    // The top row (the scroll bar's value) and the rows a page scrolls.
+    std::int64_t TopRow() const;
+    int PageRows() const;
+    // Where cell (row on the screen, column) lies; rows count from the top
+    // row shown.
+    QRect CellRect(int screenRow, int column) const;
+    QRect CaretRect() const;
+    bool CaretShown() const { return caretShown_; }
+
+    void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
+                      int inserted) override;
+
+signals:
+    // The caret or the anchor moved.
+    void caretMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // The font's cell and row, and the rows at the view's width, anew.
+    void MeasureFont();
+    void LayOutRows();
+    void UpdateScrollBar();
+    void ScrollToRow(std::int64_t row);
+    void EnsureCaretVisible();
+    // Counts the rows of the lines on the screen, as painting them would.
+    void MeasureScreen();
+    // The caret moved: the old and new caret rows and any selection change
+    // are repainted, the blink restarts.
+    void MoveCaret(palvero::TextPlace place, bool keepAnchor, bool keepColumn = false);
+    palvero::TextPlace Clamped(palvero::TextPlace place) const;
+    std::int64_t GlobalRowOf(palvero::TextPlace place);
+    // The column on the screen of a place in its row, as far as the row's
+    // cells reach.
+    int ScreenColumn(palvero::TextPlace place);
+    // The margin above the first row on the screen.
+    int TopOffset() const;
+    // The place a vertical move to global `row` reaches at cell `column`.
+    palvero::TextPlace PlaceInRow(std::int64_t row, int column);
+    // The place under a point of the viewport.
+    palvero::TextPlace PlaceAt(QPoint point);
+    // Caret moves by keys; false for keys that are no move.
+    bool MoveByKey(const QKeyEvent& event);
+    void MoveByPage(bool down, bool keepAnchor);
+    palvero::TextPlace NextWord(palvero::TextPlace place) const;
+    palvero::TextPlace PreviousWord(palvero::TextPlace place) const;
+    palvero::TextPlace NextCharacter(palvero::TextPlace place) const;
+    palvero::TextPlace PreviousCharacter(palvero::TextPlace place) const;
+    palvero::TextPlace EndOfText() const;
+    void RestartBlink();
+    // Extends the selection to the drag's point and starts or stops the
+    // scrolling at the edges.
+    void DragTo(QPoint point);
+    // A drag on from a double click, at `place` under viewport x `x`.
+    void ExtendByWords(palvero::TextPlace place, int x);
+    // The bytes a double click at `place` selects.
+    std::pair<palvero::TextPlace, palvero::TextPlace> WordAt(palvero::TextPlace place) const;
+    void UpdateCaretRow();
+    int LineLength(int line) const;
+
+    palvero::MemoryEditingArea* area_ = nullptr;
+    std::unique_ptr<palvero::TextRows> rows_;
+    palvero::RowWrap wrap_ = palvero::RowWrap::AtSpacesOrAnywhere;
+    qreal cellWidth_ = 1;
+    int rowHeight_ = 1;
+    qreal ascent_ = 0;
+    // The widget's document margin, kept left and right of the rows and
+    // above the first.
+    int margin_ = 4;
+    palvero::TextPlace caret_;
+    palvero::TextPlace anchor_;
+    // The cell a run of vertical moves keeps to; -1 when the next one takes
+    // the caret's own.
+    int wantedColumn_ = -1;
+    bool caretShown_ = false;
+    QBasicTimer blink_;
+    bool selecting_ = false;
+    // While a drag is above or below the rows, the view scrolls a row a
+    // tick, faster the farther the mouse is, as the widget does.
+    QBasicTimer autoScroll_;
+    QPoint dragPoint_;
+    // The word a double click selected, while a drag goes on from it.
+    std::optional<std::pair<palvero::TextPlace, palvero::TextPlace>> doubleClickedWord_;
+    // A click this soon after a double click, near it, is a triple click.
+    QBasicTimer tripleClick_;
+    QPoint tripleClickPoint_;
+};
