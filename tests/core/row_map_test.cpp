@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,12 +131,16 @@ TEST(RowMap, FollowsAPlainListOfRowCounts) {
             lengths.insert(lengths.begin() + first, added.begin(), added.end());
             rows.erase(rows.begin() + first, rows.begin() + first + removed);
             measured.erase(measured.begin() + first, measured.begin() + first + removed);
-            for (int i = 0; i < inserted; ++i) {
-                const std::size_t length = added[static_cast<std::size_t>(i)];
-                rows.insert(rows.begin() + first + i, estimate(length));
-                measured.insert(measured.begin() + first + i,
-                                length <= static_cast<std::size_t>(width));
+            // Inserted at once: one by one, the plain list's moves would cost
+            // more than everything the map does.
+            std::vector<int> addedRows;
+            std::vector<bool> addedMeasured;
+            for (const std::size_t length : added) {
+                addedRows.push_back(estimate(length));
+                addedMeasured.push_back(length <= static_cast<std::size_t>(width));
             }
+            rows.insert(rows.begin() + first, addedRows.begin(), addedRows.end());
+            measured.insert(measured.begin() + first, addedMeasured.begin(), addedMeasured.end());
         } else if (choice < 80 && n > 0) {
             const int line = pick(0, n - 1);
             const int count = pick(1, 9);
@@ -152,7 +158,8 @@ TEST(RowMap, FollowsAPlainListOfRowCounts) {
         }
         // Look-ups after every step.
         std::vector<std::int64_t> firstRow(rows.size() + 1, 0);
-        for (std::size_t i = 0; i < rows.size(); ++i) firstRow[i + 1] = firstRow[i] + rows[i];
+        std::inclusive_scan(rows.begin(), rows.end(), firstRow.begin() + 1, std::plus<>(),
+                            std::int64_t{0});
         ASSERT_EQ(map.LineCount(), static_cast<int>(rows.size()));
         ASSERT_EQ(map.TotalRows(), firstRow.back()) << "step " << step << " choice " << choice;
         ASSERT_EQ(map.FirstRowOf(map.LineCount()), firstRow.back());
