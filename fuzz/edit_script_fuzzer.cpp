@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_checks.h"
 #include "layout_reference.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
+#include "text/line_change_observer.h"
 #include "text/memory_editing_area.h"
 
 namespace {
@@ -34,8 +36,18 @@ bool PassesSeparatorTest(std::string_view s) {
 // Memory kept from key to key: copied or appended into, it keeps its
 // buffers, where new strings and a new area for every key allocated (and
 // ASan filled) them.
+// Counts the area's changes: a pass that makes none has left the text as
+// it was without a copy of it to compare with.
+class ChangeCounter : public palvero::LineChangeObserver {
+public:
+    void LinesChanged(const MemoryEditingArea&, int, int, int) override { ++changes; }
+    int changes = 0;
+};
+
 struct Scratch {
     MemoryEditingArea reference;
+    // Follows the area the script edits.
+    ChangeCounter counter;
     std::string before;
     std::string after;
 };
@@ -46,11 +58,12 @@ struct Scratch {
 // are left out.
 void KeptCharacters(const MemoryEditingArea& area, int from, std::string& kept) {
     kept.clear();
-    for (int i = from; i < area.Count(); ++i) {
-        for (char c : area.Strings(i)) {
+    if (from >= area.Count()) return;
+    area.ForEachLine(from, area.Count() - from, [&kept](std::string_view line) {
+        for (char c : line) {
             if (c != ' ' && c != '-') kept += c;
         }
-    }
+    });
 }
 
 void CheckKept(const std::string& before, const MemoryEditingArea& after, const char* what,
@@ -67,6 +80,22 @@ void CheckKept(const std::string& before, const MemoryEditingArea& after, const 
 // the characters behind them can differ. The whole text is still compared,
 // so a pass that touches those lines fails.
 void LayoutPages(MemoryEditingArea& area, Scratch& scratch, int laidOut) {
+    if (laidOut >= area.Count()) {
+        // Every line is as a checked pass left it, so the reference leaves
+        // the text and the caret as they are: so must the pass. A pass that
+        // rewrites a line with the same bytes is compared in full below.
+        const int changesBefore = scratch.counter.changes;
+        const int caretBefore = area.SelStart();
+        scratch.reference = area;
+        palvero::LayoutPages(area);
+        if (scratch.counter.changes == changesBefore) {
+            fuzz::Check(area.SelStart() == caretBefore,
+                        "a pass over laid-out pages keeps the caret");
+            return;
+        }
+        fuzz::CheckSameArea(scratch.reference, area, "a pass over laid-out pages changes nothing");
+        return;
+    }
     scratch.reference = area;
     KeptCharacters(area, laidOut, scratch.before);
     palvero::LayoutPages(area);
@@ -206,7 +235,12 @@ void ApplyBackspace(MemoryEditingArea& area) {
 
 class Session {
 public:
-    explicit Session(MemoryEditingArea& area) : area_(area) {}
+    explicit Session(MemoryEditingArea& area) : area_(area) {
+        area_.SetObserver(&scratch_.counter);
+    }
+    ~Session() { area_.SetObserver(nullptr); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // The key handler's steps, then the key: a character, '\r' or '\b'.
     void Key(char key) {

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialogs.h"
@@ -53,8 +55,10 @@ public:
 // PALVERO_FUZZ_TRACE=1 prints every step, to read a failing input.
 const bool kTrace = std::getenv("PALVERO_FUZZ_TRACE") != nullptr;
 
-void Trace(const std::string& text) {
-    if (kTrace) std::fprintf(stderr, "%s\n", text.c_str());
+// Takes what makes the text, so that an untraced run builds no strings.
+template <typename MakeText>
+void Trace(MakeText&& makeText) {
+    if (kTrace) std::fprintf(stderr, "%s\n", std::string(makeText()).c_str());
 }
 
 std::string Bytes(FuzzedDataProvider& input, std::size_t maxLength) {
@@ -110,9 +114,11 @@ struct ProgramEdit {
     bool Apply(EditingArea& area, int& lastCaretPage) const {
         const int all = area.AllLinesCount();
         const int at = index < 0 ? -1 : index % (area.Count() + 2);
-        Trace("  edit " + std::to_string(kind) + " at " + std::to_string(at) + " index " +
-              std::to_string(index) + " count " + std::to_string(count) + " text \"" +
-              fuzz::Printable(text) + "\" lines\n" + fuzz::Printable(lines));
+        Trace([&] {
+            return "  edit " + std::to_string(kind) + " at " + std::to_string(at) + " index " +
+                   std::to_string(index) + " count " + std::to_string(count) + " text \"" +
+                   fuzz::Printable(text) + "\" lines\n" + fuzz::Printable(lines);
+        });
         switch (kind) {
             case 0:
                 area.Insert(at, text);
@@ -203,7 +209,7 @@ public:
 
     void Step(FuzzedDataProvider& input) {
         const int kind = input.ConsumeIntegralInRange(0, 11);
-        Trace("step " + std::to_string(kind));
+        Trace([&] { return "step " + std::to_string(kind); });
         switch (kind) {
             case 0:
             case 1:
@@ -264,8 +270,7 @@ private:
     // nothing to do.
     bool ApplyBatchToMemory() {
         for (const ProgramEdit& edit : batch_) {
-            const Lines lines = memory_.AllLines();
-            const int caret = memory_.SelStart();
+            snapshot_ = memory_;
             bool ran = false;
             try {
                 ran = edit.Apply(memory_, memoryCaretPage_);
@@ -273,8 +278,8 @@ private:
                 return false;
             }
             if (!ran) continue;
-            if (!edit.MayLeaveSelection() || memory_.AllLines() != lines ||
-                memory_.SelStart() != caret) {
+            if (!edit.MayLeaveSelection() || !fuzz::SameLines(snapshot_, memory_) ||
+                memory_.SelStart() != snapshot_.SelStart()) {
                 SetCaret(memory_.SelStart());
             }
         }
@@ -340,7 +345,7 @@ private:
                 modifiers |= Qt::MetaModifier;
                 break;
         }
-        Trace("  Enter, modifiers " + std::to_string(modifiers.toInt()));
+        Trace([&] { return "  Enter, modifiers " + std::to_string(modifiers.toInt()); });
         if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
             const int errorsBefore = dialogs_.errors;
             SendKey(key, modifiers, QStringLiteral("\r"));
@@ -427,7 +432,7 @@ private:
         // Undo steps are the document's own; what matters here is that the
         // mirror follows it. The in-memory side takes the result.
         CheckMirror("after undo or redo");
-        memory_.SetAllLines(window_->Mirror().AllLines());
+        memory_.SetAllLines(window_->Mirror().AllLinesBlock());
         const QTextCursor cursor = editor_->textCursor();
         SetSelection(Offset(cursor.anchor()), Offset(cursor.position()));
     }
@@ -487,17 +492,24 @@ private:
                 inserted += c;
             }
         }
-        std::string all = memory_.Text();
-        all.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(Upper() - from),
-                    inserted);
-        Lines lines;
+        // Only the lines the selection touches change: the text around them
+        // is not copied.
+        const int to = Upper();
+        const int first = memory_.LineFromChar(from);
+        const int last = memory_.LineFromChar(to);
+        std::string joined(memory_.Strings(first).substr(
+            0, static_cast<std::size_t>(from - memory_.LineIndex(first))));
+        joined += inserted;
+        joined +=
+            memory_.Strings(last).substr(static_cast<std::size_t>(to - memory_.LineIndex(last)));
+        palvero::LineBlock lines;
         std::size_t start = 0;
-        for (std::size_t end; (end = all.find("\r\n", start)) != std::string::npos;
+        for (std::size_t end; (end = joined.find("\r\n", start)) != std::string::npos;
              start = end + 2) {
-            lines.push_back(all.substr(start, end - start));
+            lines.push_back(std::string_view(joined).substr(start, end - start));
         }
-        lines.push_back(all.substr(start));
-        memory_.SetAllLines(lines);
+        lines.push_back(std::string_view(joined).substr(start));
+        memory_.ReplaceLines(first, last - first + 1, std::move(lines));
         SetCaret(from + static_cast<int>(inserted.size()));
     }
 
@@ -531,24 +543,26 @@ private:
     // --- the checks ---
 
     void CheckMirror(const char* when) {
-        const Lines document = window_->ReadDocumentLines().ToStrings();
-        if (document != window_->Mirror().AllLines()) {
+        const palvero::LineBlock document = window_->ReadDocumentLines();
+        if (!fuzz::SameLines(document, window_->Mirror())) {
             fuzz::Fail("the mirror holds what the document holds",
-                       std::string(when) + "\ndocument\n" + fuzz::Printable(document) + "mirror\n" +
-                           fuzz::Printable(window_->Mirror().AllLines()));
+                       std::string(when) + "\ndocument\n" + fuzz::Printable(document.ToStrings()) +
+                           "mirror\n" + fuzz::Printable(window_->Mirror().AllLines()));
         }
     }
 
     void Compare() {
         if (kTrace) {
             const QTextCursor cursor = editor_->textCursor();
-            Trace("  window anchor " + std::to_string(cursor.anchor()) + " position " +
-                  std::to_string(cursor.position()) + ", memory anchor " + std::to_string(anchor_) +
-                  " position " + std::to_string(position_) + ", lines\n" +
-                  fuzz::Printable(memory_.AllLines()));
+            Trace([&] {
+                return "  window anchor " + std::to_string(cursor.anchor()) + " position " +
+                       std::to_string(cursor.position()) + ", memory anchor " +
+                       std::to_string(anchor_) + " position " + std::to_string(position_) +
+                       ", lines\n" + fuzz::Printable(memory_.AllLines());
+            });
         }
         CheckMirror("after a step");
-        if (window_->Mirror().AllLines() != memory_.AllLines() ||
+        if (!fuzz::SameLines(window_->Mirror(), memory_) ||
             window_->SelStart() != memory_.SelStart()) {
             fuzz::Fail("both areas hold the same text and caret",
                        "in memory, caret " + std::to_string(memory_.SelStart()) + "\n" +
@@ -561,6 +575,9 @@ private:
     PageTextEdit* editor_;
     WidgetEditingArea* window_;
     MemoryEditingArea memory_;
+    // The in-memory text before a program edit; kept, so that its buffers
+    // are reused from edit to edit.
+    MemoryEditingArea snapshot_;
     SilentDialogs dialogs_;
     std::vector<ProgramEdit> batch_;
     // The key handler's last caret page, on each side.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/editing_area.h"
@@ -44,16 +45,33 @@ inline void Check(bool condition, const char* what, const std::string& details =
     if (!condition) Fail(what, details);
 }
 
+// Whether two line sequences hold the same lines, read in place: the
+// targets compare whole texts after every step, and copies of them into
+// strings took most of their time.
+template <typename Lines>
+bool SameLines(const Lines& expected, const palvero::MemoryEditingArea& actual) {
+    const auto count = static_cast<int>(expected.size());
+    if (count != actual.AllLinesCount()) return false;
+    for (int i = 0; i < count; ++i) {
+        if (expected[static_cast<std::size_t>(i)] != actual.Strings(i)) return false;
+    }
+    return true;
+}
+
+inline bool SameLines(const palvero::MemoryEditingArea& expected,
+                      const palvero::MemoryEditingArea& actual) {
+    if (expected.AllLinesCount() != actual.AllLinesCount()) return false;
+    int i = 0;
+    bool same = true;
+    expected.ForEachLine(0, expected.AllLinesCount(), [&](std::string_view line) {
+        same = same && line == actual.Strings(i++);
+    });
+    return same;
+}
+
 inline void CheckSameArea(const palvero::MemoryEditingArea& expected,
                           const palvero::MemoryEditingArea& actual, const char* what) {
-    // Line by line as views: copying both texts for every check took much
-    // of the time of the targets that check after every key.
-    bool same = expected.SelStart() == actual.SelStart() &&
-                expected.AllLinesCount() == actual.AllLinesCount();
-    for (int i = 0; same && i < expected.AllLinesCount(); ++i) {
-        same = expected.Strings(i) == actual.Strings(i);
-    }
-    if (!same) {
+    if (expected.SelStart() != actual.SelStart() || !SameLines(expected, actual)) {
         Fail(what, "expected caret " + std::to_string(expected.SelStart()) + ", lines\n" +
                        Printable(expected.AllLines()) + "actual caret " +
                        std::to_string(actual.SelStart()) + ", lines\n" +

@@ -20,6 +20,12 @@ std::size_t WithRoomToGrow(std::size_t size) {
     return size + size / 8 + 64;
 }
 
+// Every edit adds its lines' bytes at the end of the buffer: a small text
+// with an eighth to spare moved to new memory every dozen keys.
+std::size_t BytesWithRoomForEdits(std::size_t size) {
+    return WithRoomToGrow(size) + 4096;
+}
+
 }  // namespace
 
 MemoryEditingArea::MemoryEditingArea() : spans_(1) {}
@@ -57,7 +63,7 @@ std::uint32_t MemoryEditingArea::Append(std::string_view bytes) {
     }
     const auto offset = static_cast<std::uint32_t>(bytes_.size());
     if (bytes_.size() + bytes.size() > bytes_.capacity()) {
-        bytes_.reserve(WithRoomToGrow(bytes_.size() + bytes.size()));
+        bytes_.reserve(BytesWithRoomForEdits(bytes_.size() + bytes.size()));
     }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return offset;
@@ -68,7 +74,7 @@ void MemoryEditingArea::CollectGarbage() {
     // no more than the growth it saves.
     if (garbage_ < bytes_.size() / 2) return;
     LineBytes kept;
-    kept.reserve(WithRoomToGrow(bytes_.size() - garbage_));
+    kept.reserve(BytesWithRoomForEdits(bytes_.size() - garbage_));
     for (Span& span : spans_) {
         const auto offset = static_cast<std::uint32_t>(kept.size());
         kept.insert(kept.end(), bytes_.begin() + span.offset,
