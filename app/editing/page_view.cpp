@@ -42,9 +42,11 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
             &PageView::RestartBlink);
     MeasureFont();
+    // Before anything asks Qt for the view's accessible interface, which it
+    // then keeps.
+    InstallPageViewAccessibility();
     // Read out as the window's widget is.
     setAccessibleName(QStringLiteral("Tekst"));
-    InstallPageViewAccessibility();
     new PageViewAccessibleEvents(this);
 }
 

@@ -187,10 +187,8 @@ std::pair<int, int> PageViewAccessible::UnitAt(int offset,
         case QAccessible::CharBoundary:
             return {offset, std::min(offset + 1, count)};
         case QAccessible::WordBoundary: {
-            // The word a double click selects, as the widget's word under
-            // its cursor.
             const auto [start, end] =
-                palvero::WordAround(line, static_cast<std::size_t>(place.column));
+                palvero::WordUnitAt(line, static_cast<std::size_t>(place.column));
             return {lineStart + static_cast<int>(start), lineStart + static_cast<int>(end)};
         }
         case QAccessible::SentenceBoundary: {
@@ -494,13 +492,15 @@ void PageViewAccessibleEvents::TellCaret() {
     const int start = OffsetOf(area, low);
     const int end = OffsetOf(area, high);
     // The selection first, then the caret, as the widget tells them.
-    if (start != selectionStart_ || end != selectionEnd_) {
-        selectionStart_ = start;
-        selectionEnd_ = end;
+    // A caret moving with no selection on either side changes none.
+    const bool selected = start != end || selectionStart_ != selectionEnd_;
+    if (selected && (start != selectionStart_ || end != selectionEnd_)) {
         QAccessibleTextSelectionEvent event(view_, start, end);
         event.setCursorPosition(caret);
         Send(event);
     }
+    selectionStart_ = start;
+    selectionEnd_ = end;
     if (caret != caret_) {
         caret_ = caret;
         QAccessibleTextCursorEvent event(view_, caret);
