@@ -60,9 +60,9 @@ public:
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                       int inserted) override;
 
-    // What the accessible interface reads: the area shown (nullptr for none)
-    // and its rows at the view's width.
-    const palvero::MemoryEditingArea* Area() const { return area_; }
+    // What the accessible interface reads and edits: the area shown (nullptr
+    // for none) and its rows at the view's width.
+    palvero::MemoryEditingArea* Area() const { return area_; }
     palvero::TextRows* Rows() const { return rows_.get(); }
 
 signals:

@@ -344,7 +344,7 @@ void PageViewAccessible::insertText(int offset, const QString& text) {
 
 void PageViewAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
     PageView* view = View();
-    auto* area = const_cast<MemoryEditingArea*>(view->Area());
+    MemoryEditingArea* area = view->Area();
     if (area == nullptr) return;
     const int count = CharacterCount(*area);
     if (startOffset > endOffset) std::swap(startOffset, endOffset);

@@ -475,6 +475,10 @@ TEST_F(PageViewAccessibleTest, AMillionLines) {
     EXPECT_EQ(Ours()->textAtOffset(600'000 * 12 + 5, QAccessible::ParagraphBoundary, &start, &end),
               QStringLiteral("ala ma kota"));
     EXPECT_EQ(start, 600'000 * 12);
+    // A screen reader shows a piece of the text; the caret stays.
+    Ours()->scrollToSubstring(600'000 * 12, 600'000 * 12 + 3);
+    EXPECT_EQ(view.TopRow(), 600'000);
+    EXPECT_EQ(view.Caret(), (palvero::TextPlace{}));
     Ours()->setCursorPosition(count);
     EXPECT_EQ(view.Caret(), (palvero::TextPlace{999'999, 13}));
     const QRect caret = Ours()->characterRect(count);
