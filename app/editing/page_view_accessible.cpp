@@ -22,6 +22,12 @@ namespace {
 // copy of a 10 MiB line at every caret move would cost more than it tells.
 constexpr std::size_t kLongestKeptLine = 4096;
 
+// An empty line is a line and a paragraph of its own; no word, sentence or
+// character is empty but the one at the text's end.
+bool HasEmptyUnits(QAccessible::TextBoundaryType boundary) {
+    return boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
+}
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\xA0';
 }
@@ -235,7 +241,8 @@ QString PageViewAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
     // before; each step goes past a whole unit.
     for (int probe = start - 1; probe >= 0;) {
         const auto [before, beforeEnd] = UnitAt(probe, boundaryType);
-        if (beforeEnd <= start && (before != start || beforeEnd != end)) {
+        if (beforeEnd <= start && (before != start || beforeEnd != end) &&
+            (beforeEnd > before || HasEmptyUnits(boundaryType))) {
             *startOffset = before;
             *endOffset = beforeEnd;
             return text(before, beforeEnd);
@@ -254,12 +261,23 @@ QString PageViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
     for (int probe = end; probe <= count;) {
         const auto [after, afterEnd] = UnitAt(probe, boundaryType);
         if (after >= end && (after != start || afterEnd != end) &&
-            (afterEnd > after || after < count)) {
+            (afterEnd > after || (HasEmptyUnits(boundaryType) && after < count))) {
             *startOffset = after;
             *endOffset = afterEnd;
             return text(after, afterEnd);
         }
         probe = std::max(probe + 1, afterEnd);
+        if (boundaryType == QAccessible::WordBoundary && probe < count) {
+            // Among spaces every place reads the word in front of them: on
+            // to the next one that is not a space, in one step however many
+            // there are.
+            const MemoryEditingArea& area = *View()->Area();
+            const TextPlace place = PlaceOf(area, probe);
+            const std::string_view line = area.Strings(place.line);
+            const std::size_t next =
+                line.find_first_not_of(" \t\xA0", static_cast<std::size_t>(place.column));
+            probe += static_cast<int>(std::min(next, line.size())) - place.column;
+        }
     }
     return {};
 }

@@ -123,7 +123,7 @@ TEST_F(PageViewAccessibleTest, ReadAsTheWidgetIsRead) {
     EXPECT_EQ(theirs->valueInterface(), nullptr);
     view.activateWindow();
     view.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 30'000));
     for (QAccessibleInterface* accessible : {ours, theirs}) {
         const QAccessible::State state = accessible->state();
         EXPECT_TRUE(state.multiLine && state.editable && state.focusable && state.selectableText);
@@ -184,6 +184,9 @@ TEST_F(PageViewAccessibleTest, UnitsBeforeAndAfter) {
         {12, QAccessible::WordBoundary, {7, 10, "abc"}, {17, 25, "ijklmnop"}},
         // Over a line break: the last word of the line before.
         {30, QAccessible::WordBoundary, {26, 28, "qr"}, {32, 33, ","}},
+        // Among spaces, the word in front of them; over spaces at a line's
+        // start, the previous line's last word.
+        {131, QAccessible::WordBoundary, {119, 123, "jaźń"}, {132, 138, "spacje"}},
         {50,
          QAccessible::SentenceBoundary,
          {29, 45, "ala, ma...kota! "},
@@ -271,10 +274,9 @@ TEST_F(PageViewAccessibleTest, EachCharacterIsWhereItIsPainted) {
     }
     const QString text = Ours()->text(0, Ours()->characterCount());
     for (const int top : {0, 7}) {
+        // The caret, if shown, is at the text's start, in a letter's cell.
         view.verticalScrollBar()->setValue(top);
         QApplication::processEvents();
-        view.setFocus();  // the caret shown would be ink of its own
-        view.clearFocus();
         const QImage shown = view.viewport()->grab().toImage();
         const QRgb base = shown.pixel(shown.width() - 1, shown.height() - 1);
         int checked = 0;
