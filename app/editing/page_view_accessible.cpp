@@ -28,7 +28,7 @@ bool HasEmptyUnits(QAccessible::TextBoundaryType boundary) {
     return boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
 }
 
-bool IsSpace(char c) {
+bool IsSpaceByte(char c) {
     return c == ' ' || c == '\t' || c == '\xA0';
 }
 
@@ -216,7 +216,7 @@ std::pair<int, int> PageViewAccessible::UnitAt(int offset,
             // widget's line ends where its End key stops.
             const RowSpan span = View()->Rows()->RowOfPlace(place);
             auto end = static_cast<int>(span.end);
-            if (!span.lastInLine && IsSpace(line[span.end - 1])) --end;
+            if (!span.lastInLine && IsSpaceByte(line[span.end - 1])) --end;
             return {lineStart + static_cast<int>(span.start), lineStart + end};
         }
         case QAccessible::NoBoundary:

@@ -23,6 +23,8 @@
 #include "window_fonts.h"
 
 namespace {
+// Apart from the view's own tests when files are built together.
+namespace view_accessible {
 
 // Rows of at most 15 cells, as in the view's own tests.
 const QSize kViewSize(200, 150);
@@ -487,4 +489,5 @@ TEST_F(PageViewAccessibleTest, AMillionLines) {
     EXPECT_EQ(caret.topLeft(), view.viewport()->mapToGlobal(view.CaretRect().topLeft()));
 }
 
+}  // namespace view_accessible
 }  // namespace
