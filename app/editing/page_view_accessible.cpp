@@ -542,7 +542,7 @@ void PageViewAccessibleEvents::TellEdit(int first, int removed, int inserted) {
     // put in or taken out whole take a line break with them: the one behind
     // them, or at the text's end the one in front.
     int position = LineStart(area, std::min(first, area.AllLinesCount() - 1));
-    std::optional<QString> gone = KeptText(first, removed);
+    std::optional<QString> gone = removed == 0 ? QString() : KeptText(first, removed);
     QString come = LinesText(area, first, inserted);
     int goneLength = -1;
     if (removed == 0 || inserted == 0) {

@@ -449,6 +449,25 @@ TEST_F(PageViewAccessibleTest, EditsOfTheStoreAreTold) {
     }
 }
 
+// Nothing is read while accessibility is off; turned on, the view reads the
+// text it tells later edits against.
+TEST_F(PageViewAccessibleTest, TurnedOnLater) {
+    Show({"ala ma", "kota", "psa"});
+    Listener on(view, Ours()->text(0, Ours()->characterCount()));
+    // Off: the edit and the caret move are not followed.
+    view.findChild<PageViewAccessibleEvents*>()->SetEventSinkForTesting(nullptr);
+    area.ReplaceLines(0, 1, {"ala ma kota i psa"});
+    view.SetCaret({2, 1});
+    Listener listener(view, Ours()->text(0, Ours()->characterCount()));
+    area.ReplaceLines(0, 1, {"ala"});
+    area.ReplaceLines(2, 1, {"pies"});
+    // The first line, not kept, told whole; the caret's, kept, by the
+    // characters changed.
+    EXPECT_EQ(listener.Said(), Lines({"update 0 \"                 \" \"ala\"", "caret 10",
+                                      "update 10 \"sa\" \"ies\"", "caret 9"}));
+    EXPECT_EQ(listener.copy.toStdString(), Ours()->text(0, Ours()->characterCount()).toStdString());
+}
+
 // Edits by assistive technology are told as the store's edits are.
 TEST_F(PageViewAccessibleTest, EditsByAssistiveTechnologyAreTold) {
     Show({"ala ma", "kota"});
