@@ -243,11 +243,17 @@ TEST_F(PageViewAccessibleTest, EditsAsInTheWidget) {
     EXPECT_EQ(Ours()->text(0, 2), QStringLiteral("?€"));
 }
 
-// Text-coloured pixels inside a rectangle of the viewport.
+// Text-coloured pixels inside a rectangle of the viewport (taken a pixel in
+// from each side, where a neighbour's smoothed edge may reach).
 int InkIn(const QImage& image, const QRect& rect, QRgb base) {
+    // The image has the screen's pixels, the rectangle the widget's.
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(
+        QPoint(qRound(rect.left() * ratio), qRound(rect.top() * ratio)),
+        QPoint(qRound((rect.right() + 1) * ratio) - 1, qRound((rect.bottom() + 1) * ratio) - 1));
     int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
             if (image.rect().contains(x, y) && image.pixel(x, y) != base) ++ink;
         }
     }
@@ -286,13 +292,13 @@ TEST_F(PageViewAccessibleTest, EachCharacterIsWhereItIsPainted) {
             const QRect rect = Ours()->characterRect(offset).translated(-ourOrigin);
             // Spaces hanging past a row's edge are at the edge, as the
             // caret is there.
-            if (!shown.rect().contains(rect) ||
+            if (!view.viewport()->rect().contains(rect) ||
                 rect == Ours()->characterRect(offset - 1).translated(-ourOrigin)) {
                 continue;
             }
             ++checked;
             const bool blank = text[offset].isSpace();
-            EXPECT_EQ(InkIn(shown, rect, base) > 0, !blank)
+            EXPECT_EQ(InkIn(shown, rect.adjusted(1, 1, -1, -1), base) > 0, !blank)
                 << "top row " << top << ", offset " << offset << " '"
                 << QString(text[offset]).toStdString() << "' at " << rect.x() << ", " << rect.y();
             // The point in the middle of the cell finds the character.
