@@ -544,25 +544,17 @@ void PageViewAccessibleEvents::TellEdit(int first, int removed, int inserted) {
     int position = LineStart(area, std::min(first, area.AllLinesCount() - 1));
     std::optional<QString> gone = removed == 0 ? QString() : KeptText(first, removed);
     QString come = LinesText(area, first, inserted);
-    int goneLength = -1;
     if (removed == 0 || inserted == 0) {
+        QString* whole = removed == 0 ? &come : (gone ? &*gone : nullptr);
         const bool atEnd =
             removed == 0 ? first + inserted == area.AllLinesCount() : first + removed == oldAll;
         if (atEnd) {
-            // Behind the old or the new last line.
-            if (removed == 0) {
-                position =
-                    LineStart(area, first - 1) + static_cast<int>(area.Strings(first - 1).size());
-                come.prepend(u'\n');
-            } else {
-                position =
-                    LineStart(area, first - 1) + static_cast<int>(area.Strings(first - 1).size());
-                if (gone) gone->prepend(u'\n');
-            }
-        } else if (removed == 0) {
-            come += u'\n';
-        } else if (gone) {
-            *gone += u'\n';
+            // Behind the line in front, the last one left.
+            position =
+                LineStart(area, first - 1) + static_cast<int>(area.Strings(first - 1).size());
+            if (whole) whole->prepend(u'\n');
+        } else if (whole) {
+            *whole += u'\n';
         }
     }
     if (gone) {
@@ -578,13 +570,11 @@ void PageViewAccessibleEvents::TellEdit(int first, int removed, int inserted) {
         *gone = gone->mid(same, gone->size() - same - sameEnd);
         come = come.mid(same, come.size() - same - sameEnd);
         position += same;
-        goneLength = static_cast<int>(gone->size());
-        characters_ += static_cast<int>(come.size()) - goneLength;
+        characters_ += static_cast<int>(come.size() - gone->size());
     } else {
         // Known by its length alone, told in spaces as the widget tells it.
         const int now = CharacterCount(area);
-        goneLength = characters_ - (now - static_cast<int>(come.size()));
-        gone = QString(std::max(goneLength, 0), u' ');
+        gone = QString(std::max(characters_ - (now - static_cast<int>(come.size())), 0), u' ');
         characters_ = now;
     }
     if (!gone->isEmpty() && !come.isEmpty()) {
