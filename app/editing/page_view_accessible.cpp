@@ -341,7 +341,9 @@ void PageViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
 }
 
 QString PageViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    // One font for the whole text.
+    // One font for the whole text, told with the keys the widget tells; its
+    // size in pixels where the font has no size in points (the widget says
+    // "-1pt" then).
     static_cast<void>(offset);
     *startOffset = 0;
     *endOffset = characterCount();
@@ -349,7 +351,11 @@ QString PageViewAccessible::attributes(int offset, int* startOffset, int* endOff
     const QString size = font.pointSizeF() > 0
                              ? QString::number(font.pointSizeF()) + QStringLiteral("pt")
                              : QString::number(font.pixelSize()) + QStringLiteral("px");
-    return QStringLiteral("font-family:\"%1\";font-size:%2;").arg(font.family(), size);
+    return QStringLiteral(
+               "font-family:\"%1\";font-size:%2;font-weight:%3;font-style:%4;"
+               "text-position:baseline;text-align:left;")
+        .arg(font.family(), size, font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+             font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"));
 }
 
 void PageViewAccessible::deleteText(int startOffset, int endOffset) {

@@ -149,6 +149,21 @@ TEST_F(PageViewAccessibleTest, ReadAsTheWidgetIsRead) {
     }
     EXPECT_EQ(CaretAndSelection(Ours()), CaretAndSelection(Theirs()));
     EXPECT_EQ(CaretAndSelection(Ours()), (std::vector<int>{30, 1, 30, 40}));
+    // One run of one font, the same keys as the widget's.
+    int start = -1;
+    int end = -1;
+    const QString attributes = Ours()->attributes(12, &start, &end);
+    EXPECT_EQ(std::vector<int>({start, end}), (std::vector<int>{0, Ours()->characterCount()}));
+    const auto keys = [](const QString& attributes) {
+        QStringList names;
+        for (const QString& pair : attributes.split(u';', Qt::SkipEmptyParts)) {
+            names << pair.section(u':', 0, 0);
+        }
+        return names.join(u' ').toStdString();
+    };
+    EXPECT_EQ(keys(attributes), keys(Theirs()->attributes(12, &start, &end)));
+    EXPECT_TRUE(attributes.startsWith(
+        QStringLiteral("font-family:\"%1\";").arg(EditingAreaFont().family())));
     EXPECT_EQ(view.Anchor(), (palvero::TextPlace{1, 11}));
 }
 
