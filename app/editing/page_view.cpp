@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "page_view_accessible.h"
 #include "text/memory_editing_area.h"
 #include "text_conversion.h"
 #include "view/word_stops.h"
@@ -41,6 +42,12 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
             &PageView::RestartBlink);
     MeasureFont();
+    // Before anything asks Qt for the view's accessible interface, which it
+    // then keeps.
+    InstallPageViewAccessibility();
+    // Read out as the window's widget is.
+    setAccessibleName(QStringLiteral("Tekst"));
+    new PageViewAccessibleEvents(this);
 }
 
 PageView::~PageView() {
@@ -61,6 +68,7 @@ void PageView::SetArea(palvero::MemoryEditingArea* area) {
     verticalScrollBar()->setValue(0);
     UpdateScrollBar();
     viewport()->update();
+    emit areaChanged();
 }
 
 void PageView::SetRowWrap(palvero::RowWrap wrap) {
@@ -329,6 +337,7 @@ void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, i
         const int y = TopOffset() + static_cast<int>(fromScreenRow) * rowHeight_;
         viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
     }
+    emit linesChanged(first, removed, inserted);
 }
 
 void PageView::SetCaret(TextPlace place, bool keepAnchor) {

@@ -60,9 +60,18 @@ public:
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                       int inserted) override;
 
+    // What the accessible interface reads and edits: the area shown (nullptr
+    // for none) and its rows at the view's width.
+    palvero::MemoryEditingArea* Area() const { return area_; }
+    palvero::TextRows* Rows() const { return rows_.get(); }
+
 signals:
     // The caret or the anchor moved.
     void caretMoved();
+    // The view followed an edit of the store, told as LinesChanged tells it.
+    void linesChanged(int first, int removed, int inserted);
+    // SetArea() showed another area, or none.
+    void areaChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -91,4 +91,40 @@ std::pair<std::size_t, std::size_t> WordAround(std::string_view line, std::size_
     return {start, end};
 }
 
+std::pair<std::size_t, std::size_t> WordUnitAt(std::string_view line, std::size_t pos) {
+    if (pos > line.size()) pos = line.size();
+    const auto kindAt = [&](std::size_t i) { return KindOf(line[i]); };
+    const auto run = [&](std::size_t at) {
+        const Kind kind = kindAt(at);
+        std::size_t start = at;
+        std::size_t end = at + 1;
+        while (start > 0 && kindAt(start - 1) == kind) --start;
+        while (end < line.size() && kindAt(end) == kind) ++end;
+        return std::pair{start, end};
+    };
+    const bool before = pos > 0;
+    const bool after = pos < line.size();
+    if (after && kindAt(pos) != Kind::Space) {
+        // A word the place is in or starts; punctuation behind it, whatever
+        // is in front.
+        if (kindAt(pos) == Kind::Punctuation || !before || kindAt(pos - 1) != Kind::Word) {
+            const auto [start, end] = run(pos);
+            return {kindAt(pos) == Kind::Punctuation ? start : pos, end};
+        }
+        return run(pos);
+    }
+    if (!before) return {pos, pos};
+    if (kindAt(pos - 1) == Kind::Space) {
+        // Among spaces: the word in front of them, none at the line's start
+        // or end.
+        if (!after) return {pos, pos};
+        std::size_t back = pos;
+        while (back > 0 && kindAt(back - 1) == Kind::Space) --back;
+        if (back == 0) return {0, 0};
+        return {run(back - 1).first, back};
+    }
+    if (kindAt(pos - 1) == Kind::Punctuation && !after) return {pos, pos};
+    return {run(pos - 1).first, pos};
+}
+
 }  // namespace palvero

@@ -21,4 +21,13 @@ std::size_t PreviousWordStop(std::string_view line, std::size_t pos);
 // it at the line's end); empty for an empty line.
 std::pair<std::size_t, std::size_t> WordAround(std::string_view line, std::size_t pos);
 
+// The word the widget's accessible text reads at the place between
+// characters `pos`: a run of punctuation the place starts or is in, else the
+// word it is in or starts, else the word or the punctuation it ends; among
+// spaces the word in front of them. Nothing (start == end) on an empty line,
+// among spaces at the line's start or end, and behind punctuation at the
+// line's end. Unlike a double click, punctuation behind the place wins over
+// a word in front of it.
+std::pair<std::size_t, std::size_t> WordUnitAt(std::string_view line, std::size_t pos);
+
 }  // namespace palvero
