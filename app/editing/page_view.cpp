@@ -44,17 +44,20 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 PageView::~PageView() {
-    if (area_ != nullptr) area_->SetObserver(nullptr);
+    history_.reset();
+    if (area_ != nullptr) area_->RemoveObserver(this);
 }
 
 void PageView::SetArea(palvero::MemoryEditingArea* area) {
-    if (area_ != nullptr) area_->SetObserver(nullptr);
+    history_.reset();
+    if (area_ != nullptr) area_->RemoveObserver(this);
     area_ = area;
     rows_.reset();
     caret_ = anchor_ = {};
     wantedColumn_ = -1;
     if (area_ != nullptr) {
-        area_->SetObserver(this);
+        area_->AddObserver(this);
+        history_ = std::make_unique<palvero::EditHistory>(*area_);
         rows_ = std::make_unique<palvero::TextRows>(*area_);
         rows_->Reset(CellsPerRow(), wrap_);
     }
@@ -303,6 +306,7 @@ void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, i
                             int inserted) {
     // Told after the edit: the text is new but the map still old, so the
     // top is found by the map alone.
+    ++editsSeen_;
     const palvero::RowMap::RowPlace top = rows_->PlaceOfRow(TopRow());
     const std::int64_t firstRow = rows_->FirstRowOf(first);
     rows_->LinesChanged(area, first, removed, inserted);
@@ -341,6 +345,7 @@ void PageView::SelectAll() {
     anchor_ = {};
     MoveCaret(EndOfText(), true);
     viewport()->update();
+    OfferSelection();
 }
 
 void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
@@ -353,6 +358,7 @@ void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
     fromRow = std::min({fromRow, GlobalRowOf(caret_), GlobalRowOf(anchor_)});
     toRow = std::max({toRow, GlobalRowOf(caret_), GlobalRowOf(anchor_)});
     EnsureCaretVisible();
+    ShowCaretToArea();
     if (TopRow() == top) {
         // Only the rows the caret and the selection left or reached.
         const std::int64_t first = std::max<std::int64_t>(fromRow - top, 0);
@@ -547,7 +553,12 @@ void PageView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (rows_ && EditByKey(*event)) {
+        event->accept();
+        return;
+    }
     if (rows_ && MoveByKey(*event)) {
+        if (HasSelection()) OfferSelection();
         event->accept();
         return;
     }
@@ -606,8 +617,11 @@ void PageView::DragTo(QPoint point) {
 
 void PageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (selecting_ && HasSelection()) OfferSelection();
         selecting_ = false;
         autoScroll_.stop();
+    } else if (event->button() == Qt::MiddleButton && rows_) {
+        PasteSelectionAt(event->position().toPoint());
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
