@@ -34,6 +34,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
@@ -295,6 +296,7 @@ void PageView::paintEvent(QPaintEvent* event) {
         painter.drawText(baseline, shown);
         painter.restore();
     }
+    PaintComposition(painter);
     if (caretShown_) painter.fillRect(CaretRect(), text);
     // Showing a line may have counted its rows anew.
     if (rows_->TotalRows() != rowsBefore) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,9 @@
 #include "text/line_change_observer.h"
 #include "view/row_breaking.h"
 #include "view/text_rows.h"
+
+class QMenu;
+class QPainter;
 
 namespace palvero {
 class MemoryEditingArea;
@@ -81,6 +85,14 @@ public:
     bool CanRedo() const { return history_ && history_->CanRedo(); }
     // The selected text as the clipboard takes it, line breaks as "\n".
     QString SelectedText() const;
+    // The widget's own context menu, Qt's items with Qt's texts: undo, redo,
+    // cut, copy, paste, delete, select all. The caller owns it.
+    QMenu* CreateStandardContextMenu();
+    // Runs before the context menu shows, with the place it was asked for
+    // (the click's, or the caret's from the keyboard), to put items of its
+    // own first (the spelling suggestions).
+    std::function<void(QMenu& menu, palvero::TextPlace place)> onContextMenu;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public slots:
     void undoStep();
@@ -88,6 +100,7 @@ public slots:
     void copy();
     void cut();
     void paste();
+    void deleteSelection();
 
 signals:
     // The caret or the anchor moved.
@@ -106,6 +119,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Editing (page_view_editing.cpp).
@@ -129,6 +144,8 @@ private:
     void OfferSelection();
     // A middle click pastes the primary selection at the click.
     void PasteSelectionAt(QPoint point);
+    // The text an input method is composing, drawn at the caret.
+    void PaintComposition(QPainter& painter);
 
     // The font's cell and row, and the rows at the view's width, anew.
     void MeasureFont();
@@ -201,4 +218,5 @@ private:
     // Counts the store's edits, so that a key knows whether the typing
     // hook changed the text before it.
     std::uint64_t editsSeen_ = 0;
+    QString composing_;
 };

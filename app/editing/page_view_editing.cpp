@@ -1,8 +1,16 @@
 // PageView's editing: keys, the clipboard and undo, each as PageTextEdit
 // does them, applied to the line store, which tells the view what to paint.
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleHints>
 #include <algorithm>
 #include <string>
 
@@ -60,6 +68,14 @@ bool PageView::EditByKey(const QKeyEvent& event) {
         copy();
     } else if (event.matches(QKeySequence::Paste)) {
         paste();
+    } else if (event.matches(QKeySequence::DeleteEndOfLine)) {
+        // Ctrl+K on X11: from the selection's anchor, or the caret, to the
+        // end of the caret's line, as the widget does.
+        const TextPlace end{caret_.line, LineLength(caret_.line)};
+        const TextPlace from = std::min(anchor_, end);
+        const TextPlace to = std::max(anchor_, end);
+        if (from == to) return true;
+        RunAsOneStep([&] { Replace(from, to, {}); });
     } else if (event.matches(QKeySequence::Delete) ||
                event.matches(QKeySequence::DeleteStartOfWord) ||
                event.matches(QKeySequence::DeleteEndOfWord)) {
@@ -240,4 +256,145 @@ void PageView::PasteSelectionAt(QPoint point) {
     if (!clipboard->supportsSelection()) return;
     MoveCaret(PlaceAt(point), false);
     InsertAsOneStep(clipboard->text(QClipboard::Selection));
+}
+
+// Committed text is typed, character by character, through the typing hook;
+// the text being composed is drawn at the caret until it is committed.
+void PageView::inputMethodEvent(QInputMethodEvent* event) {
+    if (!rows_) {
+        QAbstractScrollArea::inputMethodEvent(event);
+        return;
+    }
+    if (!event->commitString().isEmpty()) {
+        TypeCharacters(RestrictToWindows1250(event->commitString()));
+    }
+    composing_ = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant PageView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (area_ == nullptr) return QAbstractScrollArea::inputMethodQuery(query);
+    // As the widget answers: positions within the caret's line, each line
+    // break one character, text around the caret up to the widget's 1024
+    // characters (whole lines, each with its break).
+    constexpr qsizetype kAround = 1024;
+    const auto line = [this](int i) { return FromWindows1250(area_->Strings(i)); };
+    const auto position = [this](TextPlace place) {
+        return area_->LineIndex(place.line) - place.line + place.column;
+    };
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle: {
+            // At the caret's unrounded cell, as the widget has it.
+            QRectF caret = CaretRect().translated(viewport()->pos());
+            if (caret.isEmpty()) return caret;
+            const palvero::RowSpan span = rows_->RowOfPlace(caret_);
+            const int column =
+                std::min(caret_.column - static_cast<int>(span.start), rows_->Width());
+            caret.moveLeft(viewport()->pos().x() + margin_ + column * cellWidth_);
+            return caret;
+        }
+        case Qt::ImFont:
+            return font();
+        case Qt::ImCursorPosition:
+            return caret_.column;
+        case Qt::ImAnchorPosition:
+            return position(anchor_) - position({caret_.line, 0});
+        case Qt::ImSurroundingText:
+            return line(caret_.line);
+        case Qt::ImCurrentSelection: {
+            QString selected = SelectedText();
+            selected.replace(u'\n', QChar::ParagraphSeparator);
+            return selected;
+        }
+        case Qt::ImTextBeforeCursor: {
+            QString before = line(caret_.line).left(caret_.column);
+            for (int i = caret_.line - 1; i >= 0 && before.size() < kAround; --i) {
+                before.prepend(line(i) + u'\n');
+            }
+            return before;
+        }
+        case Qt::ImTextAfterCursor: {
+            QString after = line(caret_.line).mid(caret_.column);
+            for (int i = caret_.line + 1; i < area_->AllLinesCount() && after.size() < kAround;
+                 ++i) {
+                after += u'\n' + line(i);
+            }
+            return after;
+        }
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void PageView::PaintComposition(QPainter& painter) {
+    if (composing_.isEmpty()) return;
+    const QRect caret = CaretRect();
+    if (caret.isEmpty()) return;
+    // Over the cells behind the caret, underlined, as long as it lasts.
+    const QRectF cells(caret.left(), caret.top(), composing_.size() * cellWidth_, rowHeight_);
+    painter.fillRect(cells, palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QPointF(cells.left(), cells.top() + ascent_), composing_);
+    painter.drawLine(QPointF(cells.left(), cells.bottom() - 1),
+                     QPointF(cells.right(), cells.bottom() - 1));
+}
+
+QMenu* PageView::CreateStandardContextMenu() {
+    auto* menu = new QMenu(this);
+    // Qt's own items, named, titled and pictured as in its text widgets'
+    // menus, so that they read the same in Polish.
+    const bool showKeys =
+        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+        QGuiApplication::styleHints()->showShortcutsInContextMenus();
+    const auto add = [&](const char* name, const char* text, QKeySequence::StandardKey key,
+                         bool enabled, void (PageView::*slot)()) {
+        QString title = QCoreApplication::translate("QWidgetTextControl", text);
+        if (showKeys && key != QKeySequence::UnknownKey) {
+            title += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+        }
+        QAction* action = menu->addAction(title);
+        action->setObjectName(QLatin1String(name));
+        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+        if (!icon.isNull()) action->setIcon(icon);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this,
+                [this, slot] { RunHandler([&] { (this->*slot)(); }); });
+    };
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    const bool empty = area_ == nullptr || (area_->AllLinesCount() == 1 && LineLength(0) == 0);
+    add("edit-undo", "&Undo", QKeySequence::Undo, CanUndo(), &PageView::undoStep);
+    add("edit-redo", "&Redo", QKeySequence::Redo, CanRedo(), &PageView::redoStep);
+    menu->addSeparator();
+    add("edit-cut", "Cu&t", QKeySequence::Cut, HasSelection(), &PageView::cut);
+    add("edit-copy", "&Copy", QKeySequence::Copy, HasSelection(), &PageView::copy);
+    add("edit-paste", "&Paste", QKeySequence::Paste,
+        area_ != nullptr && clipboard != nullptr && !clipboard->text().isEmpty(), &PageView::paste);
+    add("edit-delete", "Delete", QKeySequence::UnknownKey, HasSelection(),
+        &PageView::deleteSelection);
+    menu->addSeparator();
+    add("select-all", "Select All", QKeySequence::SelectAll, !empty, &PageView::SelectAll);
+    return menu;
+}
+
+void PageView::deleteSelection() {
+    if (HasSelection()) RunAsOneStep([this] { ReplaceSelection({}); });
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!rows_) return;
+    TextPlace place = caret_;
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard the menu opens below the caret.
+        at = viewport()->mapToGlobal(CaretRect().bottomLeft());
+    } else {
+        place = PlaceAt(event->pos());
+    }
+    QMenu* menu = CreateStandardContextMenu();
+    if (onContextMenu) RunHandler([&] { onContextMenu(*menu, place); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }

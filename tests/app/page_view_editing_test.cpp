@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -538,6 +542,157 @@ TEST_F(PageViewEditingTest, PrimarySelectionAndMiddleClick) {
     EXPECT_EQ(clipboard->text(), QStringLiteral("clip"));
     QTest::keyClick(&view, Qt::Key_Z, kCtrl);
     EXPECT_EQ(area.AllLines(), (Lines{"ala ma kota", "x"}));
+}
+
+// Ctrl+K where the desktop binds it (X11) deletes to the end of the line,
+// as in the widget.
+TEST_F(PageViewEditingTest, DeleteToTheEndOfTheLine) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
+    if (keys.isEmpty()) {
+        GTEST_SKIP() << "this platform (" << qPrintable(QGuiApplication::platformName())
+                     << ") binds no key to deleting to the line's end";
+    }
+    const QKeyCombination key = keys.front()[0];
+    for (QWidget* widget : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&edit)}) {
+        Start({"abc def", "xyz"}, {0, 2}, {0, 2});
+        QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+        QTest::keyClick(widget, Qt::Key_Down);
+        QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+        const Lines wanted{"ab", "xy"};
+        EXPECT_EQ(widget == &view ? area.AllLines() : EditLines(), wanted);
+    }
+}
+
+// Committed text goes in as typed keys, each through the hook and each a
+// step of its own, cut down to the code page, in the view as in the widget.
+// What an input method asks of the caret's line is answered as the widget
+// answers it.
+TEST_F(PageViewEditingTest, InputMethodsTypeAndAreAnswered) {
+    int hooked = 0;
+    view.onKeyPress = [&](const std::function<void()>& applyKey) {
+        ++hooked;
+        applyKey();
+    };
+    for (QWidget* widget : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&edit)}) {
+        const bool isView = widget == &view;
+        SCOPED_TRACE(isView ? "view" : "widget");
+        Start({"ab", "cd"}, {0, 1}, {0, 1});
+        QInputMethodEvent composing(QStringLiteral("z"), {});
+        QApplication::sendEvent(widget, &composing);
+        QInputMethodEvent committed(QString(), {});
+        committed.setCommitString(QString::fromUtf8("żж\nó"));
+        QApplication::sendEvent(widget, &committed);
+        EXPECT_EQ(isView ? area.AllLines() : EditLines(), (Lines{W("aż?"), W("ób"), "cd"}));
+        QTest::keyClick(widget, Qt::Key_Z, kCtrl);
+        EXPECT_EQ(isView ? area.AllLines() : EditLines(), (Lines{W("aż?"), "b", "cd"}));
+    }
+    EXPECT_EQ(hooked, 4);
+
+    struct Query {
+        const char* name;
+        TextPlace anchor;
+        TextPlace caret;
+    };
+    const Query queries[] = {
+        {"caret", {1, 1}, {1, 1}},
+        {"selection in the line", {0, 1}, {0, 3}},
+        {"selection from a line above", {0, 2}, {1, 1}},
+        {"selection to a line below", {1, 2}, {0, 1}},
+    };
+    for (const Query& query : queries) {
+        SCOPED_TRACE(query.name);
+        Start({W("zażółć"), W("gęś jaźń"), ""}, query.anchor, query.caret);
+        for (const Qt::InputMethodQuery asked :
+             {Qt::ImSurroundingText, Qt::ImCursorPosition, Qt::ImAnchorPosition,
+              Qt::ImCurrentSelection, Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor}) {
+            EXPECT_EQ(view.inputMethodQuery(asked).toString().toStdString(),
+                      edit.inputMethodQuery(asked).toString().toStdString())
+                << asked;
+        }
+        EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRectF().topLeft(),
+                  edit.inputMethodQuery(Qt::ImCursorRectangle).toRectF().topLeft());
+    }
+}
+
+struct MenuItem {
+    QString name;
+    QString text;
+    bool enabled = false;
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+void PrintTo(const MenuItem& item, std::ostream* out) {
+    *out << qPrintable(item.name) << " [" << qPrintable(item.text) << "] "
+         << (item.enabled ? "on" : "off");
+}
+
+std::vector<MenuItem> Items(QMenu* menu) {
+    std::vector<MenuItem> items;
+    for (const QAction* action : menu->actions()) {
+        items.push_back({action->objectName(),
+                         action->isSeparator() ? QStringLiteral("--") : action->text(),
+                         action->isEnabled()});
+    }
+    delete menu;
+    return items;
+}
+
+// The context menu holds the widget's items with the widget's texts, each
+// on and off as there; its undo takes our step, the spelling hook's items
+// come first, and a click asks at the place clicked.
+TEST_F(PageViewEditingTest, ContextMenuAsTheWidgets) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    struct State {
+        const char* name;
+        Lines text;
+        TextPlace anchor;
+        TextPlace caret;
+        std::vector<Press> keys;
+        const char* clipboard;
+    };
+    const State states[] = {
+        {"nothing to do", {""}, {0, 0}, {0, 0}, {}, ""},
+        {"a selection, a clipboard", {"abc"}, {0, 0}, {0, 2}, {}, "x"},
+        {"after typing", {"abc"}, {0, 1}, {0, 1}, {K(Qt::Key_X)}, ""},
+        {"after undo", {"abc"}, {0, 1}, {0, 1}, {K(Qt::Key_X), K(Qt::Key_Z, kCtrl)}, ""},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        clipboard->setText(QString::fromUtf8(state.clipboard));
+        Start(state.text, state.anchor, state.caret);
+        for (const Press& press : state.keys) Send(&view, press);
+        const std::vector<MenuItem> inView = Items(view.CreateStandardContextMenu());
+        Start(state.text, state.anchor, state.caret);
+        for (const Press& press : state.keys) Send(&edit, press);
+        EXPECT_EQ(inView, Items(edit.createStandardContextMenu()));
+    }
+
+    Start({"ala ma kota"}, {0, 4}, {0, 7});
+    Send(&view, K(Qt::Key_X));
+    std::unique_ptr<QMenu> menu(view.CreateStandardContextMenu());
+    menu->findChild<QAction*>(QStringLiteral("edit-undo"))->trigger();
+    EXPECT_EQ(area.AllLines(), Lines{"ala ma kota"});
+    EXPECT_EQ(view.Caret(), (TextPlace{0, 7}));
+    menu.reset(view.CreateStandardContextMenu());
+    menu->findChild<QAction*>(QStringLiteral("edit-delete"))->trigger();
+    EXPECT_EQ(area.AllLines(), Lines{"ala kota"});
+    menu.reset();
+
+    TextPlace asked{-1, -1};
+    view.onContextMenu = [&](QMenu& shown, TextPlace place) {
+        asked = place;
+        shown.insertAction(shown.actions().value(0), new QAction(QStringLiteral("kot"), &shown));
+    };
+    const QRect cell = view.CellRect(0, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                            view.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view.viewport(), &click);
+    EXPECT_EQ(asked, (TextPlace{0, 5}));
+    QMenu* shown = view.findChild<QMenu*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->actions().value(0)->text().toStdString(), "kot");
+    EXPECT_EQ(shown->actions().value(1)->objectName().toStdString(), "edit-undo");
+    shown->close();
 }
 
 }  // namespace page_view_editing
