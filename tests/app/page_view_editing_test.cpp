@@ -529,8 +529,11 @@ TEST_F(PageViewEditingTest, TabMovesTheFocusOn) {
 TEST_F(PageViewEditingTest, PrimarySelectionAndMiddleClick) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection()) {
-        GTEST_SKIP() << "this platform (" << qPrintable(QGuiApplication::platformName())
-                     << ") has no primary selection; the end-to-end tests under X11 cover it";
+        // The run on an X server must not skip.
+        if (qEnvironmentVariableIsSet("PALVERO_X11_EDITING")) FAIL() << "no X11 here";
+        GTEST_SKIP()
+            << "this platform (" << qPrintable(QGuiApplication::platformName())
+            << ") has no primary selection; PageViewEditing.OnX11 runs this on an X server";
     }
     Start({"ala ma kota", "x"}, {0, 0}, {0, 0});
     clipboard->setText(QStringLiteral("clip"));
@@ -549,8 +552,11 @@ TEST_F(PageViewEditingTest, PrimarySelectionAndMiddleClick) {
 TEST_F(PageViewEditingTest, DeleteToTheEndOfTheLine) {
     const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
     if (keys.isEmpty()) {
+        // The run on an X server must not skip.
+        if (qEnvironmentVariableIsSet("PALVERO_X11_EDITING")) FAIL() << "no X11 here";
         GTEST_SKIP() << "this platform (" << qPrintable(QGuiApplication::platformName())
-                     << ") binds no key to deleting to the line's end";
+                     << ") binds no key to deleting to the line's end; PageViewEditing.OnX11 runs "
+                        "this on an X server";
     }
     const QKeyCombination key = keys.front()[0];
     for (QWidget* widget : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&edit)}) {
