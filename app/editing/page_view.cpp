@@ -372,6 +372,8 @@ void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
         }
     }
     RestartBlink();
+    // An input method's window follows the caret.
+    updateMicroFocus();
     emit caretMoved();
 }
 

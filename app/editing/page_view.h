@@ -79,8 +79,9 @@ public:
     std::function<void(const std::function<void()>& applyKey)> onKeyPress;
     // Runs the program's edits of the area as one undo step.
     void RunAsOneStep(const std::function<void()>& edits);
-    // A new text: nothing before it can be undone.
-    void ForgetHistory();
+    // A new text: nothing before it can be undone. `newText`, if given,
+    // puts it in and is not recorded.
+    void ForgetHistory(const std::function<void()>& newText = {});
     bool CanUndo() const { return history_ && history_->CanUndo(); }
     bool CanRedo() const { return history_ && history_->CanRedo(); }
     // The selected text as the clipboard takes it, line breaks as "\n".

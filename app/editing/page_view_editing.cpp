@@ -176,8 +176,14 @@ void PageView::RunAsOneStep(const std::function<void()>& edits) {
     history_->EndStep(CurrentSelection());
 }
 
-void PageView::ForgetHistory() {
-    if (history_) history_->Forget();
+void PageView::ForgetHistory(const std::function<void()>& newText) {
+    if (!history_) {
+        if (newText) newText();
+        return;
+    }
+    history_->RunUnrecorded([&] {
+        if (newText) newText();
+    });
 }
 
 EditHistory::Selection PageView::CurrentSelection() const {
@@ -275,10 +281,21 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant PageView::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (area_ == nullptr) return QAbstractScrollArea::inputMethodQuery(query);
-    // As the widget answers: positions within the caret's line, each line
-    // break one character, text around the caret up to the widget's 1024
-    // characters (whole lines, each with its break).
-    constexpr qsizetype kAround = 1024;
+    // As the widget answers: the caret's line, positions counted in it, each
+    // line break one character, and text around the caret up to the widget's
+    // 1024 characters (whole lines, each with its break). Of a long line only
+    // that much either side of the caret is given, so that a caret moving in
+    // a 10 MiB line does not convert it all at every step.
+    constexpr int kAround = 1024;
+    const std::string_view bytes = area_->Strings(caret_.line);
+    const bool longLine = bytes.size() > 4 * static_cast<std::size_t>(kAround);
+    const int from = longLine ? std::max(caret_.column - kAround, 0) : 0;
+    const std::size_t to =
+        longLine
+            ? std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(caret_.column) + kAround)
+            : bytes.size();
+    const QString shown = FromWindows1250(bytes.substr(static_cast<std::size_t>(from), to - from));
+    const int column = caret_.column - from;
     const auto line = [this](int i) { return FromWindows1250(area_->Strings(i)); };
     const auto position = [this](TextPlace place) {
         return area_->LineIndex(place.line) - place.line + place.column;
@@ -291,35 +308,35 @@ QVariant PageView::inputMethodQuery(Qt::InputMethodQuery query) const {
             QRectF caret = CaretRect().translated(viewport()->pos());
             if (caret.isEmpty()) return caret;
             const palvero::RowSpan span = rows_->RowOfPlace(caret_);
-            const int column =
-                std::min(caret_.column - static_cast<int>(span.start), rows_->Width());
-            caret.moveLeft(viewport()->pos().x() + margin_ + column * cellWidth_);
+            const int cell = std::min(caret_.column - static_cast<int>(span.start), rows_->Width());
+            caret.moveLeft(viewport()->pos().x() + margin_ + cell * cellWidth_);
             return caret;
         }
         case Qt::ImFont:
             return font();
         case Qt::ImCursorPosition:
-            return caret_.column;
+            return column;
         case Qt::ImAnchorPosition:
-            return position(anchor_) - position({caret_.line, 0});
+            return position(anchor_) - position({caret_.line, from});
         case Qt::ImSurroundingText:
-            return line(caret_.line);
+            return shown;
         case Qt::ImCurrentSelection: {
             QString selected = SelectedText();
             selected.replace(u'\n', QChar::ParagraphSeparator);
             return selected;
         }
         case Qt::ImTextBeforeCursor: {
-            QString before = line(caret_.line).left(caret_.column);
-            for (int i = caret_.line - 1; i >= 0 && before.size() < kAround; --i) {
+            QString before = shown.left(column);
+            for (int i = caret_.line - 1; i >= 0 && from == 0 && before.size() < kAround; --i) {
                 before.prepend(line(i) + u'\n');
             }
             return before;
         }
         case Qt::ImTextAfterCursor: {
-            QString after = line(caret_.line).mid(caret_.column);
-            for (int i = caret_.line + 1; i < area_->AllLinesCount() && after.size() < kAround;
-                 ++i) {
+            QString after = shown.mid(column);
+            const bool toLineEnd = to == bytes.size();
+            for (int i = caret_.line + 1;
+                 i < area_->AllLinesCount() && toLineEnd && after.size() < kAround; ++i) {
                 after += u'\n' + line(i);
             }
             return after;

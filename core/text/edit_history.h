@@ -61,6 +61,16 @@ public:
     std::optional<Selection> Redo();
     // A new text: nothing before it can be undone or redone.
     void Forget();
+    // Runs the edits that put a new text in, unrecorded (a whole text is not
+    // copied for a step no one can take), then forgets everything before.
+    template <typename Edits>
+    void RunUnrecorded(Edits&& edits) {
+        const bool wasReverting = reverting_;
+        reverting_ = true;
+        edits();
+        reverting_ = wasReverting;
+        Forget();
+    }
 
     void LinesChanging(const MemoryEditingArea& area, int first, int removed) override;
     void LinesChanged(const MemoryEditingArea& area, int first, int removed, int inserted) override;
@@ -90,6 +100,7 @@ private:
     // outside any step.
     Step open_;
     int depth_ = 0;
+    // Set while the history's own edits, or unrecorded ones, are made.
     bool reverting_ = false;
 };
 

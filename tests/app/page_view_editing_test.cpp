@@ -373,8 +373,7 @@ protected:
         edit.show();
     }
     void Start(const Lines& lines, TextPlace anchor, TextPlace caret) {
-        area.SetAllLines(lines);
-        view.ForgetHistory();
+        view.ForgetHistory([&] { area.SetAllLines(lines); });
         view.SetCaret(anchor);
         view.SetCaret(caret, true);
         QString text;
@@ -618,6 +617,19 @@ TEST_F(PageViewEditingTest, InputMethodsTypeAndAreAnswered) {
         EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRectF().topLeft(),
                   edit.inputMethodQuery(Qt::ImCursorRectangle).toRectF().topLeft());
     }
+
+    // Of a long line, 1024 characters either side of the caret, positions
+    // counted in them.
+    std::string longLine(10000, 'a');
+    longLine[4000] = 'b';
+    Start({"x", longLine}, {1, 4001}, {1, 5000});
+    const QString around = view.inputMethodQuery(Qt::ImSurroundingText).toString();
+    EXPECT_EQ(around.size(), 2048);
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 1024);
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 25);
+    EXPECT_EQ(around[24], u'b');
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImTextBeforeCursor).toString(), around.left(1024));
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImTextAfterCursor).toString(), around.mid(1024));
 }
 
 struct MenuItem {

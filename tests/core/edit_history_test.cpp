@@ -123,6 +123,16 @@ TEST(EditHistory, StepsAsTheOperatorMakesThem) {
     EXPECT_FALSE(history.CanUndo());
     EXPECT_FALSE(history.CanRedo());
     EXPECT_EQ(history.HeldBytes(), 0u);
+
+    // A new text put in unrecorded: no copy of the old one, nothing to undo,
+    // and what comes after it is recorded again.
+    area.Insert(0, "old");
+    history.RunUnrecorded([&] { area.SetAllLines(Lines{"new"}); });
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(history.HeldBytes(), 0u);
+    area.Add("x");
+    EXPECT_EQ(history.Undo(), At(0, 0));
+    EXPECT_EQ(area.AllLines(), Lines{"new"});
 }
 
 // Thousands of random edits, whole texts and garbage collections among them,
