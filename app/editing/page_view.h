@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "text/edit_history.h"
@@ -77,7 +78,8 @@ public:
     // Everything the hook does is one undo step with the key. Without a
     // hook the key just applies.
     std::function<void(const std::function<void()>& applyKey)> onKeyPress;
-    // Runs the program's edits of the area as one undo step.
+    // Runs the program's edits of the area as one undo step; the caret then
+    // goes where they left the area's caret, if they moved it.
     void RunAsOneStep(const std::function<void()>& edits);
     // A new text: nothing before it can be undone. `newText`, if given,
     // puts it in and is not recorded.
@@ -134,7 +136,7 @@ private:
     // edit of the lines it touches; the caret ends behind them.
     void Replace(palvero::TextPlace from, palvero::TextPlace to, std::string_view bytes);
     void ReplaceSelection(std::string_view bytes);
-    // Puts Windows-1250 text in at the selection as one step.
+    // Puts text in at the selection as one step, cut down to Windows-1250.
     void InsertAsOneStep(const QString& text);
     palvero::EditHistory::Selection CurrentSelection() const;
     void ShowSelection(const palvero::EditHistory::Selection& selection);

@@ -173,6 +173,15 @@ void PageView::RunAsOneStep(const std::function<void()>& edits) {
     if (!history_) return;
     history_->BeginStep(CurrentSelection());
     edits();
+    // The program leaves the caret in the area (SetSelStart), which tells no
+    // one: the view's caret goes there, as the widget's does after the
+    // program's edits.
+    const TextPlace low = std::min(caret_, anchor_);
+    const int offset = area_->SelStart();
+    if (offset != area_->LineIndex(low.line) + low.column) {
+        const int line = area_->LineFromChar(offset);
+        MoveCaret({line, offset - area_->LineIndex(line)}, false);
+    }
     history_->EndStep(CurrentSelection());
 }
 

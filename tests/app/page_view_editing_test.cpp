@@ -495,12 +495,16 @@ TEST_F(PageViewEditingTest, KeysGoThroughTheTypingHook) {
     EXPECT_EQ(area.AllLines(), (Lines{"--", "abc", "xp"}));
     EXPECT_FALSE(view.CanRedo());
 
-    // The program's own edits, as one step.
+    // The program's own edits, as one step; the caret goes where they left
+    // the area's.
     view.RunAsOneStep([&] {
         area.Delete(0);
         area.Delete(0);
+        area.SetSelStart(1);
     });
     EXPECT_EQ(area.AllLines(), (Lines{"xp"}));
+    EXPECT_EQ(view.Caret(), (TextPlace{0, 1}));
+    EXPECT_FALSE(view.HasSelection());
     Send(&view, K(Qt::Key_Z, kCtrl));
     EXPECT_EQ(area.AllLines(), (Lines{"--", "abc", "xp"}));
 }
