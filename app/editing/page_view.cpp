@@ -628,6 +628,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
         PasteSelectionAt(event->position().toPoint());
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
+    emit mouseReleased();
 }
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* event) {

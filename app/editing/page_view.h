@@ -108,6 +108,10 @@ public slots:
 signals:
     // The caret or the anchor moved.
     void caretMoved();
+    // As PageTextEdit's: a key was released, or an input method's text went
+    // in; a mouse button was released over the text.
+    void keyReleased();
+    void mouseReleased();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,6 +126,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

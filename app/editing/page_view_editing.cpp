@@ -25,7 +25,7 @@ using palvero::TextPlace;
 
 namespace {
 
-bool IsEnterKey(const QKeyEvent& event) {
+bool IsReturnOrEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
@@ -53,14 +53,14 @@ bool PageView::EditByKey(const QKeyEvent& event) {
                IsCtrlWith(event, Qt::Key_Y) || IsCtrlWith(event, Qt::Key_Z, Qt::ShiftModifier)) {
         redoStep();
     } else if (PageTextEdit::IsCharacterKey(event)) {
-        if (IsEnterKey(event)) {
+        if (IsReturnOrEnter(event)) {
             TypeCharacters(QStringLiteral("\r"));
         } else if (event.text().front() == u'\b') {
             TypeCharacters(QStringLiteral("\b"));
         } else {
             TypeCharacters(RestrictToWindows1250(event.text()));
         }
-    } else if (IsEnterKey(event)) {
+    } else if (IsReturnOrEnter(event)) {
         // Ctrl, Alt or Meta with Enter: nothing goes in.
     } else if (event.matches(QKeySequence::Cut)) {
         cut();
@@ -286,6 +286,12 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
     composing_ = event->preeditString();
     viewport()->update();
     event->accept();
+    if (!event->commitString().isEmpty()) emit keyReleased();
+}
+
+void PageView::keyReleaseEvent(QKeyEvent* event) {
+    QAbstractScrollArea::keyReleaseEvent(event);
+    emit keyReleased();
 }
 
 QVariant PageView::inputMethodQuery(Qt::InputMethodQuery query) const {

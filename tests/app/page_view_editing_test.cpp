@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
@@ -509,6 +510,24 @@ TEST_F(PageViewEditingTest, KeysGoThroughTheTypingHook) {
     EXPECT_EQ(area.AllLines(), (Lines{"--", "abc", "xp"}));
 }
 
+// Every key and mouse button released is told, after the key or the click
+// has moved the caret, as the widget tells it for the status line.
+TEST_F(PageViewEditingTest, ReleasesAreTold) {
+    Start({"abc", "def"}, {0, 0}, {0, 0});
+    QSignalSpy keys(&view, &PageView::keyReleased);
+    QSignalSpy buttons(&view, &PageView::mouseReleased);
+    TextPlace caretAtRelease{-1, -1};
+    QObject::connect(&view, &PageView::keyReleased, &view, [&] { caretAtRelease = view.Caret(); });
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Shift);
+    EXPECT_EQ(keys.count(), 2);
+    EXPECT_EQ(caretAtRelease, (TextPlace{0, 1}));
+    const QPoint cell = view.CellRect(1, 2).topLeft() + QPoint(1, 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, cell);
+    EXPECT_EQ(buttons.count(), 2);
+}
+
 // Tab moves the focus on and never goes into the text, in the view as in
 // the widget, which the window lets Tab move on with.
 TEST_F(PageViewEditingTest, TabMovesTheFocusOn) {
@@ -596,6 +615,12 @@ TEST_F(PageViewEditingTest, InputMethodsTypeAndAreAnswered) {
         EXPECT_EQ(isView ? area.AllLines() : EditLines(), (Lines{W("aż?"), "b", "cd"}));
     }
     EXPECT_EQ(hooked, 4);
+    // A commit is released once, as a key.
+    QSignalSpy released(&view, &PageView::keyReleased);
+    QInputMethodEvent committed(QString(), {});
+    committed.setCommitString(QStringLiteral("ab"));
+    QApplication::sendEvent(&view, &committed);
+    EXPECT_EQ(released.count(), 1);
 
     struct Query {
         const char* name;
