@@ -170,7 +170,11 @@ void PageView::Replace(TextPlace from, TextPlace to, std::string_view bytes) {
 }
 
 void PageView::RunAsOneStep(const std::function<void()>& edits) {
-    if (!history_) return;
+    if (!history_) {
+        // No text shown: nothing to record or to follow.
+        edits();
+        return;
+    }
     history_->BeginStep(CurrentSelection());
     edits();
     // The program leaves the caret in the area (SetSelStart), which tells no
