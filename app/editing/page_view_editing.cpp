@@ -175,18 +175,27 @@ void PageView::RunAsOneStep(const std::function<void()>& edits) {
         edits();
         return;
     }
+    // The step ends, and what was done of it can be undone, even when an
+    // edit throws (a text grown past the store's capacity) on its way to the
+    // error display.
+    struct StepEnd {
+        PageView& view;
+        ~StepEnd() {
+            // The program leaves the caret in the area (SetSelStart), which
+            // tells no one: the view's caret goes there, as the widget's
+            // does after the program's edits.
+            const TextPlace low = std::min(view.caret_, view.anchor_);
+            const int offset = view.area_->SelStart();
+            if (offset != view.area_->LineIndex(low.line) + low.column) {
+                const int line = view.area_->LineFromChar(offset);
+                view.MoveCaret({line, offset - view.area_->LineIndex(line)}, false);
+            }
+            view.history_->EndStep(view.CurrentSelection());
+        }
+    };
     history_->BeginStep(CurrentSelection());
+    const StepEnd end{*this};
     edits();
-    // The program leaves the caret in the area (SetSelStart), which tells no
-    // one: the view's caret goes there, as the widget's does after the
-    // program's edits.
-    const TextPlace low = std::min(caret_, anchor_);
-    const int offset = area_->SelStart();
-    if (offset != area_->LineIndex(low.line) + low.column) {
-        const int line = area_->LineFromChar(offset);
-        MoveCaret({line, offset - area_->LineIndex(line)}, false);
-    }
-    history_->EndStep(CurrentSelection());
 }
 
 void PageView::ForgetHistory(const std::function<void()>& newText) {

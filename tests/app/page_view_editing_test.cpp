@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "page_text_edit.h"
 #include "page_view.h"
 #include "text/memory_editing_area.h"
@@ -506,6 +507,20 @@ TEST_F(PageViewEditingTest, KeysGoThroughTheTypingHook) {
     EXPECT_EQ(area.AllLines(), (Lines{"xp"}));
     EXPECT_EQ(view.Caret(), (TextPlace{0, 1}));
     EXPECT_FALSE(view.HasSelection());
+
+    // An edit that throws ends its step all the same: what was done of it is
+    // one step, and the steps after it are steps of their own.
+    EXPECT_THROW(view.RunAsOneStep([&] {
+        area.Insert(0, "a");
+        area.Delete(5);
+    }),
+                 palvero::Error);
+    Send(&view, K(Qt::Key_B));  // behind the line put in
+    EXPECT_EQ(area.AllLines(), (Lines{"a", "bxp"}));
+    Send(&view, K(Qt::Key_Z, kCtrl));
+    EXPECT_EQ(area.AllLines(), (Lines{"a", "xp"}));
+    Send(&view, K(Qt::Key_Z, kCtrl));
+    EXPECT_EQ(area.AllLines(), (Lines{"xp"}));
     Send(&view, K(Qt::Key_Z, kCtrl));
     EXPECT_EQ(area.AllLines(), (Lines{"--", "abc", "xp"}));
 }
