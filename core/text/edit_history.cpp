@@ -1,5 +1,7 @@
 #include "text/edit_history.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "text/memory_editing_area.h"
@@ -57,10 +59,10 @@ void EditHistory::LinesChanging(const MemoryEditingArea& area, int first, int re
 
 void EditHistory::LinesChanged(const MemoryEditingArea& area, int first, int removed,
                                int inserted) {
-    static_cast<void>(first);
-    static_cast<void>(removed);
     if (reverting_ || open_.edits.empty()) return;
-    open_.edits.back().inserted = inserted;
+    Edit& edit = open_.edits.back();
+    edit.inserted = inserted;
+    if (removed == 1 && inserted == 1) KeepMiddleOnly(edit, area.Strings(first));
     if (depth_ == 0) {
         const Place caret = PlaceOf(area, area.SelStart());
         open_.after = {caret, caret};
@@ -70,11 +72,40 @@ void EditHistory::LinesChanged(const MemoryEditingArea& area, int first, int rem
     }
 }
 
+void EditHistory::KeepMiddleOnly(Edit& edit, std::string_view now) {
+    const std::string_view old = edit.replaced[0];
+    const std::size_t shorter = std::min(old.size(), now.size());
+    std::size_t head = 0;
+    while (head < shorter && old[head] == now[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        ++tail;
+    }
+    edit.replaced = LineBlock{old.substr(head, old.size() - head - tail)};
+    edit.inLine = true;
+    edit.head = head;
+    edit.tail = tail;
+}
+
 EditHistory::Step EditHistory::Revert(Step step) {
     Step back{step.before, step.after, {}};
     back.edits.reserve(step.edits.size());
     reverting_ = true;
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
+        if (edit->inLine) {
+            // The line again with its old middle; the new middle is kept
+            // for doing it again.
+            const std::string_view now = area_.Strings(edit->first);
+            const std::size_t middle = now.size() - edit->head - edit->tail;
+            std::string line(now.substr(0, edit->head));
+            line += edit->replaced[0];
+            line += now.substr(edit->head + middle);
+            Edit again{edit->first, 1,          LineBlock{now.substr(edit->head, middle)},
+                       true,        edit->head, edit->tail};
+            back.edits.push_back(std::move(again));
+            area_.ReplaceLines(edit->first, 1, LineBlock{line});
+            continue;
+        }
         const int restored = static_cast<int>(edit->replaced.size());
         back.edits.push_back(
             {edit->first, restored, CopyLines(area_, edit->first, edit->inserted)});

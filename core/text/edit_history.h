@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "text/line_block.h"
@@ -76,12 +77,21 @@ public:
     void LinesChanged(const MemoryEditingArea& area, int first, int removed, int inserted) override;
 
 private:
-    // Lines [first, first + inserted) took the place of `replaced`.
+    // Lines [first, first + inserted) took the place of `replaced`. An edit
+    // of one line by one line (a key) keeps only what changed in it: line
+    // `first` now holds `head` bytes, new ones, then `tail` bytes, and the
+    // old line held the same head and tail around replaced[0]. A key in a
+    // 10 MiB line then holds a byte or two, not the line.
     struct Edit {
         int first = 0;
         int inserted = 0;
         LineBlock replaced;
+        bool inLine = false;
+        std::size_t head = 0;
+        std::size_t tail = 0;
     };
+    // The edit of a line by a line in `area` kept as its changed middle only.
+    static void KeepMiddleOnly(Edit& edit, std::string_view now);
     struct Step {
         Selection before;
         Selection after;

@@ -159,29 +159,61 @@ TEST(EditHistory, RandomEditsUndoneAndRedone) {
     EXPECT_EQ(area.AllLines(), last);
 }
 
-// At a million lines a key holds one line, and taking it back and forth
-// still holds one line: nothing else of the text is copied. A repair of
-// every line holds the lines it replaced.
-TEST(EditHistory, HoldsOnlyTheLinesReplaced) {
+// At a million lines a key holds only what it changed, and so does taking it
+// back and forth: nothing else of the text is copied. A repair of every line
+// holds the lines it replaced.
+TEST(EditHistory, HoldsOnlyWhatChanged) {
     Area area;
     area.SetAllLines(Lines(1'000'000, "0123456789"));
     History history(area);
     history.BeginStep(At(500'000, 0));
-    area.ReplaceLines(500'000, 1, Lines{"x0123456789"});
-    history.EndStep(At(500'000, 1));
-    EXPECT_EQ(history.HeldBytes(), 10u);
+    area.ReplaceLines(500'000, 1, Lines{"01234x56789"});
+    history.EndStep(At(500'000, 6));
+    EXPECT_EQ(history.HeldBytes(), 0u);
     history.Undo();
-    EXPECT_EQ(history.HeldBytes(), 11u);
+    EXPECT_EQ(history.HeldBytes(), 1u);
+    EXPECT_EQ(area.Strings(500'000), "0123456789");
     history.Redo();
-    EXPECT_EQ(history.HeldBytes(), 10u);
+    EXPECT_EQ(history.HeldBytes(), 0u);
+    EXPECT_EQ(area.Strings(500'000), "01234x56789");
 
     history.BeginStep(At(0, 0));
     area.ReplaceLines(0, area.AllLinesCount(), Lines(1'000'000, "abc"));
     history.EndStep(At(0, 0));
-    EXPECT_EQ(history.HeldBytes(), 10u + 999'999u * 10u + 11u);
+    EXPECT_EQ(history.HeldBytes(), 999'999u * 10u + 11u);
     history.Undo();
-    EXPECT_EQ(area.Strings(500'000), "x0123456789");
+    EXPECT_EQ(area.Strings(500'000), "01234x56789");
     EXPECT_EQ(area.Strings(0), "0123456789");
+}
+
+// Thirty keys typed and deleted in the middle of a 1 MiB line, each a step,
+// hold a few bytes each; all undone give the line back, all redone the last
+// one.
+TEST(EditHistory, KeysInALongLineHoldNoCopyOfIt) {
+    Area area;
+    const std::string huge(1 << 20, 'a');
+    area.SetAllLines(Lines{"x", huge, "y"});
+    History history(area);
+    std::string line = huge;
+    for (int key = 0; key < 30; ++key) {
+        history.BeginStep(At(1, 0));
+        const std::size_t at = 500'000 + static_cast<std::size_t>(key) * 7;
+        if (key % 3 == 2) {
+            line.erase(at, 2);
+        } else {
+            line.insert(at, key % 2 == 0 ? "b" : "cd");
+        }
+        area.ReplaceLines(1, 1, Lines{line});
+        history.EndStep(At(1, 0));
+    }
+    EXPECT_LT(history.HeldBytes(), 60u);
+    while (history.Undo()) {
+    }
+    EXPECT_EQ(area.AllLines(), (Lines{"x", huge, "y"}));
+    EXPECT_LT(history.HeldBytes(), 60u);
+    while (history.Redo()) {
+    }
+    EXPECT_EQ(area.Strings(1), line);
 }
 
 }  // namespace
