@@ -189,6 +189,37 @@ void PageDownInBare(benchmark::State& state, int lines) {
     }
 }
 
+// A burst of fifty keys typed at the text's end, each painted, until the
+// view has nothing left to do, as an operator types; the keys are undone
+// afterwards, untimed, so every round types into the same text.
+void TypeBurstInView(benchmark::State& state, int lines) {
+    constexpr int kKeys = 50;
+    palvero::MemoryEditingArea& area = StoreOf(lines);
+    PageView* view = View();
+    view->SetArea(&area);
+    for (auto _ : state) {
+        const int last = area.AllLinesCount() - 1;
+        const std::size_t before = area.Strings(last).size();
+        view->SetCaret({last, static_cast<int>(before)});
+        view->viewport()->repaint();
+        TimeIteration(state, [&] {
+            for (int i = 0; i < kKeys; ++i) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QApplication::sendEvent(view, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier,
+                                  QStringLiteral("a"));
+                QApplication::sendEvent(view, &release);
+                view->viewport()->repaint();
+            }
+            QApplication::processEvents();
+        });
+        if (area.Strings(last).size() != before + kKeys) {
+            state.SkipWithError("the keys did not go in");
+        }
+        for (int i = 0; i < kKeys; ++i) view->undoStep();
+    }
+}
+
 }  // namespace
 
 void RegisterViewCases() {
@@ -205,6 +236,11 @@ void RegisterViewCases() {
     RegisterCase("ViewPageDown/Palvero", 1000000, PageDownInView)
         ->Iterations(100)
         ->Unit(benchmark::kMicrosecond);
+    // The same burst at a thousand and a million lines: a key's cost should
+    // not grow with the text.
+    for (int lines : {1000, 1000000}) {
+        RegisterCase("ViewTypeBurst/Palvero", lines, TypeBurstInView)->Iterations(20);
+    }
     RegisterCase("ViewPageDown/BareWidget", 1000000, PageDownInBare)
         ->Iterations(100)
         ->Unit(benchmark::kMicrosecond);

@@ -35,6 +35,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
@@ -51,17 +52,20 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 PageView::~PageView() {
-    if (area_ != nullptr) area_->SetObserver(nullptr);
+    history_.reset();
+    if (area_ != nullptr) area_->RemoveObserver(this);
 }
 
 void PageView::SetArea(palvero::MemoryEditingArea* area) {
-    if (area_ != nullptr) area_->SetObserver(nullptr);
+    history_.reset();
+    if (area_ != nullptr) area_->RemoveObserver(this);
     area_ = area;
     rows_.reset();
     caret_ = anchor_ = {};
     wantedColumn_ = -1;
     if (area_ != nullptr) {
-        area_->SetObserver(this);
+        area_->AddObserver(this);
+        history_ = std::make_unique<palvero::EditHistory>(*area_);
         rows_ = std::make_unique<palvero::TextRows>(*area_);
         rows_->Reset(CellsPerRow(), wrap_);
     }
@@ -300,6 +304,7 @@ void PageView::paintEvent(QPaintEvent* event) {
         painter.drawText(baseline, shown);
         painter.restore();
     }
+    PaintComposition(painter);
     if (caretShown_) painter.fillRect(CaretRect(), text);
     // Showing a line may have counted its rows anew.
     if (rows_->TotalRows() != rowsBefore) {
@@ -311,6 +316,7 @@ void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, i
                             int inserted) {
     // Told after the edit: the text is new but the map still old, so the
     // top is found by the map alone.
+    ++editsSeen_;
     const palvero::RowMap::RowPlace top = rows_->PlaceOfRow(TopRow());
     const std::int64_t firstRow = rows_->FirstRowOf(first);
     rows_->LinesChanged(area, first, removed, inserted);
@@ -350,6 +356,7 @@ void PageView::SelectAll() {
     anchor_ = {};
     MoveCaret(EndOfText(), true);
     viewport()->update();
+    OfferSelection();
 }
 
 void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
@@ -362,6 +369,7 @@ void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
     fromRow = std::min({fromRow, GlobalRowOf(caret_), GlobalRowOf(anchor_)});
     toRow = std::max({toRow, GlobalRowOf(caret_), GlobalRowOf(anchor_)});
     EnsureCaretVisible();
+    ShowCaretToArea();
     if (TopRow() == top) {
         // Only the rows the caret and the selection left or reached.
         const std::int64_t first = std::max<std::int64_t>(fromRow - top, 0);
@@ -373,6 +381,8 @@ void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
         }
     }
     RestartBlink();
+    // An input method's window follows the caret.
+    updateMicroFocus();
     emit caretMoved();
 }
 
@@ -556,7 +566,12 @@ void PageView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (rows_ && EditByKey(*event)) {
+        event->accept();
+        return;
+    }
     if (rows_ && MoveByKey(*event)) {
+        if (HasSelection()) OfferSelection();
         event->accept();
         return;
     }
@@ -615,10 +630,14 @@ void PageView::DragTo(QPoint point) {
 
 void PageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (selecting_ && HasSelection()) OfferSelection();
         selecting_ = false;
         autoScroll_.stop();
+    } else if (event->button() == Qt::MiddleButton && rows_) {
+        PasteSelectionAt(event->position().toPoint());
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
+    emit mouseReleased();
 }
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,14 +2,21 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "text/edit_history.h"
 #include "text/line_change_observer.h"
 #include "view/row_breaking.h"
 #include "view/text_rows.h"
+
+class QMenu;
+class QPainter;
 
 namespace palvero {
 class MemoryEditingArea;
@@ -19,11 +26,13 @@ class MemoryEditingArea;
 // paints only the rows on the screen, each Windows-1250 byte one cell of the
 // monospaced font, rows broken at the view's width as the window's
 // QPlainTextEdit breaks them, and the vertical scroll bar counting rows. It
-// has a caret and a selection, moved by keys and the mouse as in that widget.
-// It does not edit yet: typing, the clipboard and undo come later.
+// has a caret and a selection, moved by keys and the mouse as in that widget,
+// and edits as PageTextEdit does: character keys through the typing hook,
+// deletion keys, the clipboard and the X11 primary selection, undo and redo
+// in the same steps, kept in the core's EditHistory.
 //
-// The view follows the store's edits as its line-change observer: give it
-// the area with SetArea(), which takes the area's observer place.
+// The view follows the store's edits as one of its line-change observers:
+// give it the area with SetArea().
 class PageView : public QAbstractScrollArea, public palvero::LineChangeObserver {
     Q_OBJECT
 public:
@@ -64,6 +73,41 @@ public:
     // for none) and its rows at the view's width.
     palvero::MemoryEditingArea* Area() const { return area_; }
     palvero::TextRows* Rows() const { return rows_.get(); }
+    // Editing, as in PageTextEdit.
+    //
+    // Runs before a character key (a printable one, Enter, Backspace, each
+    // character an input method commits) is applied, with the area's caret
+    // at the lower end of the selection; `applyKey` applies the key where
+    // the caret then is (replacing the selection if the hook moved nothing).
+    // Everything the hook does is one undo step with the key. Without a
+    // hook the key just applies.
+    std::function<void(const std::function<void()>& applyKey)> onKeyPress;
+    // Runs the program's edits of the area as one undo step; the caret then
+    // goes where they left the area's caret, if they moved it.
+    void RunAsOneStep(const std::function<void()>& edits);
+    // A new text: nothing before it can be undone. `newText`, if given,
+    // puts it in and is not recorded.
+    void ForgetHistory(const std::function<void()>& newText = {});
+    bool CanUndo() const { return history_ && history_->CanUndo(); }
+    bool CanRedo() const { return history_ && history_->CanRedo(); }
+    // The selected text as the clipboard takes it, line breaks as "\n".
+    QString SelectedText() const;
+    // The widget's own context menu, Qt's items with Qt's texts: undo, redo,
+    // cut, copy, paste, delete, select all. The caller owns it.
+    QMenu* CreateStandardContextMenu();
+    // Runs before the context menu shows, with the place it was asked for
+    // (the click's, or the caret's from the keyboard), to put items of its
+    // own first (the spelling suggestions).
+    std::function<void(QMenu& menu, palvero::TextPlace place)> onContextMenu;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public slots:
+    void undoStep();
+    void redoStep();
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelection();
 
 signals:
     // The caret or the anchor moved.
@@ -72,6 +116,10 @@ signals:
     void linesChanged(int first, int removed, int inserted);
     // SetArea() showed another area, or none.
     void areaChanged();
+    // As PageTextEdit's: a key was released, or an input method's text went
+    // in; a mouse button was released over the text.
+    void keyReleased();
+    void mouseReleased();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,8 +134,35 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Editing (page_view_editing.cpp).
+    // The editing keys; false for keys that edit nothing.
+    bool EditByKey(const QKeyEvent& event);
+    // Each character as a key of its own, through the typing hook.
+    void TypeCharacters(const QString& characters);
+    void ApplyKeyCharacter(QChar key);
+    // Replaces [from, to) by Windows-1250 bytes, "\n" a line break, in one
+    // edit of the lines it touches; the caret ends behind them.
+    void Replace(palvero::TextPlace from, palvero::TextPlace to, std::string_view bytes);
+    void ReplaceSelection(std::string_view bytes);
+    // Puts text in at the selection as one step, cut down to Windows-1250.
+    void InsertAsOneStep(const QString& text);
+    palvero::EditHistory::Selection CurrentSelection() const;
+    void ShowSelection(const palvero::EditHistory::Selection& selection);
+    // The area's caret follows the lower end of the selection, as the page
+    // logic reads it, at every move of the view's caret.
+    void ShowCaretToArea();
+    // The selection, for the X11 primary selection where there is one.
+    void OfferSelection();
+    // A middle click pastes the primary selection at the click.
+    void PasteSelectionAt(QPoint point);
+    // The text an input method is composing, drawn at the caret.
+    void PaintComposition(QPainter& painter);
+
     // The font's cell and row, and the rows at the view's width, anew.
     void MeasureFont();
     void LayOutRows();
@@ -155,4 +230,9 @@ private:
     // A click this soon after a double click, near it, is a triple click.
     QBasicTimer tripleClick_;
     QPoint tripleClickPoint_;
+    std::unique_ptr<palvero::EditHistory> history_;
+    // Counts the store's edits, so that a key knows whether the typing
+    // hook changed the text before it.
+    std::uint64_t editsSeen_ = 0;
+    QString composing_;
 };

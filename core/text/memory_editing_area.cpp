@@ -85,8 +85,27 @@ void MemoryEditingArea::CollectGarbage() {
     garbage_ = 0;
 }
 
+void MemoryEditingArea::AddObserver(LineChangeObserver* observer) {
+    if (observer == nullptr) return;
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+        observers_.push_back(observer);
+    }
+}
+
+void MemoryEditingArea::RemoveObserver(LineChangeObserver* observer) {
+    std::erase(observers_, observer);
+}
+
+void MemoryEditingArea::SetObserver(LineChangeObserver* observer) {
+    if (ownPlace_ == observer) return;
+    RemoveObserver(ownPlace_);
+    ownPlace_ = observer;
+    AddObserver(observer);
+}
+
 void MemoryEditingArea::Adopt(LineBlock&& lines) {
     const int oldAll = AllLinesCount();
+    Changing(0, oldAll);
     bytes_ = std::move(lines.bytes_);
     if (bytes_.capacity() < bytes_.size() + 64) bytes_.reserve(WithRoomToGrow(bytes_.size()));
     garbage_ = 0;
@@ -105,6 +124,7 @@ void MemoryEditingArea::Adopt(LineBlock&& lines) {
 
 void MemoryEditingArea::Insert(int i, const std::string& s) {
     if (i < 0 || i > Count()) ThrowIndexError(i);
+    Changing(i, 0);
     const Span span{Append(s), static_cast<std::uint32_t>(s.size())};
     if (i < static_cast<int>(spans_.size())) {
         spans_.insert(spans_.begin() + i, span);
@@ -121,6 +141,7 @@ void MemoryEditingArea::Insert(int i, const std::string& s) {
 
 void MemoryEditingArea::Delete(int i) {
     if (i < 0 || i >= Count()) ThrowIndexError(i);
+    Changing(i, 1);
     const int start = LineIndex(i);
     const int oldAll = AllLinesCount();
     garbage_ += LineLength(i);
@@ -186,6 +207,7 @@ void MemoryEditingArea::ReplaceLines(int first, int count, LineBlock lines) {
         Adopt(std::move(lines));
         return;
     }
+    Changing(first, count);
     for (int i = first; i < first + count; ++i) garbage_ += LineLength(i);
     const std::uint32_t base = lines.empty() ? 0 : Append({lines.bytes_.data(), lines.ByteCount()});
     const auto begin = spans_.begin() + first;

@@ -57,17 +57,31 @@ public:
         }
     }
 
-    // Told of every change to the lines from now on; nullptr for none. The
-    // observer must outlive the area or be taken off first.
-    void SetObserver(LineChangeObserver* observer) { observer_ = observer; }
+    // Observers are told of every change to the lines from now on, in the
+    // order they were added; each must outlive the area or be taken off
+    // first, and none is added or removed while they are being told. Adding
+    // one twice tells it once.
+    void AddObserver(LineChangeObserver* observer);
+    void RemoveObserver(LineChangeObserver* observer);
+    // One observer place of its own (nullptr for none) beside the added ones:
+    // setting it again replaces only what was set here, so the recovery
+    // copy's place and the view's never take each other's.
+    void SetObserver(LineChangeObserver* observer);
 
 private:
+    // Every edit starts here: lines [first, first + removed) are about to go.
+    void Changing(int first, int removed) {
+        for (LineChangeObserver* observer : observers_) {
+            observer->LinesChanging(*this, first, removed);
+        }
+    }
     // Every edit ends here: lines [first, first + removed) of the old text
     // became lines [first, ...) of this one, `oldAll` lines before it.
     void Changed(int first, int removed, int oldAll) {
-        if (observer_ != nullptr) {
-            const int inserted = AllLinesCount() - (oldAll - removed);
-            observer_->LinesChanged(*this, first, removed, inserted);
+        if (observers_.empty()) return;
+        const int inserted = AllLinesCount() - (oldAll - removed);
+        for (LineChangeObserver* observer : observers_) {
+            observer->LinesChanged(*this, first, removed, inserted);
         }
     }
 
@@ -97,7 +111,8 @@ private:
     mutable int validStarts_ = 0;
     int checkedPrefix_ = 0;
     int repairedPrefix_ = 0;
-    LineChangeObserver* observer_ = nullptr;
+    std::vector<LineChangeObserver*> observers_;
+    LineChangeObserver* ownPlace_ = nullptr;
 };
 
 }  // namespace palvero

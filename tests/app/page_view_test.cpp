@@ -19,16 +19,9 @@
 #include "page_text_edit.h"
 #include "text/memory_editing_area.h"
 #include "text_conversion.h"
+#include "text_place_printing.h"
 #include "view/row_breaking.h"
 #include "window_fonts.h"
-
-namespace palvero {
-
-void PrintTo(const TextPlace& place, std::ostream* out) {
-    *out << "(" << place.line << ", " << place.column << ")";
-}
-
-}  // namespace palvero
 
 namespace {
 

@@ -25,7 +25,20 @@ void PrintTo(const Change& c, std::ostream* os) {
 // Keeps a plain copy of the lines from the changes alone.
 class Follower : public palvero::LineChangeObserver {
 public:
-    explicit Follower(const palvero::MemoryEditingArea& area) : lines(area.AllLines()) {}
+    explicit Follower(const palvero::MemoryEditingArea& area, std::vector<char>* order = nullptr,
+                      char name = ' ')
+        : lines(area.AllLines()), order_(order), name_(name) {}
+
+    // The lines about to go are still there, and are the ones the change
+    // then names.
+    void LinesChanging(const palvero::MemoryEditingArea& area, int first, int removed) override {
+        ASSERT_LE(first + removed, area.AllLinesCount());
+        for (int i = first; i < first + removed; ++i) {
+            ASSERT_EQ(area.Strings(i), lines[static_cast<std::size_t>(i)]);
+        }
+        changing.push_back({first, removed, -1});
+        if (order_ != nullptr) order_->push_back(name_);
+    }
 
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                       int inserted) override {
@@ -39,6 +52,12 @@ public:
 
     Lines lines;
     std::vector<Change> changes;
+    // What LinesChanging told, `inserted` left at -1.
+    std::vector<Change> changing;
+
+private:
+    std::vector<char>* order_;
+    char name_;
 };
 
 // Each member that changes lines reports exactly the lines it changed, in
@@ -96,6 +115,8 @@ TEST(LineChangeObserver, ReportsTheChangedLines) {
         area.SetObserver(&follower);
         row.edit(area);
         EXPECT_EQ(follower.changes, std::vector<Change>{row.change});
+        EXPECT_EQ(follower.changing,
+                  (std::vector<Change>{{row.change.first, row.change.removed, -1}}));
         EXPECT_EQ(follower.lines, area.AllLines());
     }
 }
@@ -120,6 +141,41 @@ TEST(LineChangeObserver, ChangesRebuildTheLines) {
     }
 }
 
+// The recovery copy's own place and the observers added beside it are all
+// told of every change, in the order they came; taking one off, or emptying
+// the own place, leaves the others told.
+TEST(LineChangeObserver, EveryObserverIsToldInOrder) {
+    RandomEdits edits(31);
+    palvero::MemoryEditingArea area;
+    std::vector<char> order;
+    Follower own(area, &order, 'o');
+    Follower first(area, &order, 'a');
+    Follower second(area, &order, 'b');
+    area.AddObserver(&first);
+    area.SetObserver(&own);
+    area.AddObserver(&second);
+    area.AddObserver(&first);  // once is enough
+    for (int step = 0; step < 2000; ++step) {
+        order.clear();
+        const std::size_t reported = own.changes.size();
+        edits.Apply(area);
+        if (own.changes.size() == reported) continue;
+        ASSERT_EQ(order, (std::vector<char>{'a', 'o', 'b'})) << "step " << step;
+        ASSERT_EQ(first.lines, area.AllLines()) << "step " << step;
+        ASSERT_EQ(own.lines, area.AllLines()) << "step " << step;
+        ASSERT_EQ(second.lines, area.AllLines()) << "step " << step;
+    }
+    area.SetObserver(nullptr);
+    area.RemoveObserver(&first);
+    const std::size_t ownSeen = own.changes.size();
+    const std::size_t firstSeen = first.changes.size();
+    area.Insert(0, "x");
+    EXPECT_EQ(own.changes.size(), ownSeen);
+    EXPECT_EQ(first.changes.size(), firstSeen);
+    EXPECT_EQ(second.lines, area.AllLines());
+    area.RemoveObserver(&second);
+}
+
 // An edit refused for a wrong index changes nothing and reports nothing.
 TEST(LineChangeObserver, RefusedEditsReportNothing) {
     palvero::MemoryEditingArea area;
@@ -130,6 +186,7 @@ TEST(LineChangeObserver, RefusedEditsReportNothing) {
     EXPECT_THROW(area.Insert(3, "x"), palvero::Error);
     EXPECT_THROW(area.ReplaceLines(1, 2, Lines{"x"}), palvero::Error);
     EXPECT_TRUE(follower.changes.empty());
+    EXPECT_TRUE(follower.changing.empty());
     area.SetObserver(nullptr);
     area.Insert(0, "x");
     EXPECT_TRUE(follower.changes.empty());
