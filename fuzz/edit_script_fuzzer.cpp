@@ -130,9 +130,12 @@ bool CheckLaidOut(const MemoryEditingArea& area) {
         }
         // A tail that lands on a separator position and begins with a
         // hyphen passes the separator test and stays there, whatever its
-        // length.
-        if (StartsWithThreeHyphens(s) &&
-            !(palvero::IsSeparatorPosition(i) && s == palvero::kSeparatorLine)) {
+        // length. One that is the separator line itself is one, unless no
+        // line follows it: the pass puts a separator only in front of a
+        // line, so the next repair removes that one for good.
+        const bool separator =
+            palvero::IsSeparatorPosition(i) && s == palvero::kSeparatorLine && i + 1 < count;
+        if (StartsWithThreeHyphens(s) && !separator) {
             const int head = palvero::IsSeparatorPosition(i - 1) ? i - 2 : i - 1;
             check(head >= 0 && area.Strings(head).size() <= 20,
                   "a line begins with --- only as the tail of a wrap", i);
