@@ -20,6 +20,7 @@
 #include "page_view.h"
 #include "text/memory_editing_area.h"
 #include "text_conversion.h"
+#include "view_beside_widget.h"
 #include "window_fonts.h"
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 namespace view_accessible {
 
 // Rows of at most 15 cells, as in the view's own tests.
-const QSize kViewSize(200, 150);
 
 // Rows broken at spaces and inside a word, sentences, punctuation, an empty
 // line and Polish letters (Windows-1250 bytes).
@@ -71,24 +71,10 @@ Unit Read(QAccessibleTextInterface* text, Reader reader, int offset,
     return unit;
 }
 
-// Our view and the window's widget over the same text, at the same size and
-// font, each with its accessible interface.
-class PageViewAccessibleTest : public ::testing::Test {
+// Our view and the window's widget over the same text, each with its
+// accessible interface.
+class PageViewAccessibleTest : public ViewBesideWidgetTest {
 protected:
-    void SetUp() override {
-        view.setFont(EditingAreaFont());
-        view.resize(kViewSize);
-        edit.setFont(EditingAreaFont());
-        edit.resize(kViewSize);
-    }
-    void Show(const std::vector<std::string>& lines) {
-        area.SetAllLines(lines);
-        view.SetArea(&area);
-        edit.setPlainText(Joined(lines));
-        view.show();
-        edit.show();
-        QApplication::processEvents();
-    }
     static QAccessibleInterface* Of(QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget);
     }
@@ -101,10 +87,6 @@ protected:
         text->selection(0, &start, &end);
         return {text->cursorPosition(), text->selectionCount(), start, end};
     }
-
-    palvero::MemoryEditingArea area;
-    PageView view;
-    PageTextEdit edit;
 };
 
 TEST_F(PageViewAccessibleTest, ReadAsTheWidgetIsRead) {

@@ -21,6 +21,7 @@
 #include "text_conversion.h"
 #include "text_place_printing.h"
 #include "view/row_breaking.h"
+#include "view_beside_widget.h"
 #include "window_fonts.h"
 
 namespace {
@@ -29,7 +30,6 @@ using palvero::TextPlace;
 
 // Small enough for a few rows of 15 cells, as a short text shows its rows
 // in the window.
-const QSize kViewSize(200, 150);
 
 // Lines of three rows at 15 cells, broken at spaces, then a word broken
 // inside and a line of punctuation.
@@ -47,29 +47,9 @@ struct Shown {
     TextPlace anchor;
 };
 
-// Our view and the window's widget, each over the same text at the same size
-// and font.
-class PageViewTest : public ::testing::Test {
+// Our view and the window's widget, with the widget's caret read and set.
+class PageViewTest : public ViewBesideWidgetTest {
 protected:
-    void SetUp() override {
-        view.setFont(EditingAreaFont());
-        view.resize(kViewSize);
-        edit.setFont(EditingAreaFont());
-        edit.resize(kViewSize);
-    }
-    void Show(const std::vector<std::string>& lines) {
-        area.SetAllLines(lines);
-        view.SetArea(&area);
-        QString text;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) text += u'\n';
-            text += FromWindows1250(lines[i]);
-        }
-        edit.setPlainText(text);
-        view.show();
-        edit.show();
-        QApplication::processEvents();
-    }
     void PlaceInEdit(TextPlace anchor, TextPlace caret) {
         QTextCursor cursor(edit.document());
         cursor.setPosition(edit.document()->findBlockByNumber(anchor.line).position() +
@@ -84,10 +64,6 @@ protected:
         return {{cursor.blockNumber(), cursor.positionInBlock()},
                 {anchorBlock.blockNumber(), cursor.anchor() - anchorBlock.position()}};
     }
-
-    palvero::MemoryEditingArea area;
-    PageView view;
-    PageTextEdit edit;
 };
 
 struct KeyCase {
@@ -456,7 +432,7 @@ TEST_F(PageViewTest, ShowsTwoMillionLinesAtOnce) {
     first.SetAllLines({"line 0", "line 1", "line 2", "line 3", "line 4", "line 5", "line 6"});
     PageView small;
     small.setFont(EditingAreaFont());
-    small.resize(kViewSize);
+    small.resize(ViewSize());
     small.SetArea(&first);
     small.show();
     QApplication::processEvents();
