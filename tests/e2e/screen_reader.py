@@ -125,11 +125,16 @@ class Node:
         return "\n".join([line] + [child.dump(depth + 1) for child in self.children()])
 
     def children(self):
+        """The children still there: a part that leaves the tree while it is
+        read (a dialog or a menu closing) has none."""
         out = []
-        for i in range(self.accessible.get_child_count()):
-            child = self.accessible.get_child_at_index(i)
-            if child is not None:
-                out.append(Node(child))
+        try:
+            for i in range(self.accessible.get_child_count()):
+                child = self.accessible.get_child_at_index(i)
+                if child is not None:
+                    out.append(Node(child))
+        except GLib.Error:
+            pass
         return out
 
     def descendants(self):
@@ -142,13 +147,17 @@ class Node:
         all of the given states, and where(node) true."""
         found = []
         for node in self.descendants():
-            if role is not None and node.role != role:
-                continue
-            if not _matches(name, node.name):
-                continue
-            if not set(states) <= node.states:
-                continue
-            if where is not None and not where(node):
+            try:
+                if role is not None and node.role != role:
+                    continue
+                if not _matches(name, node.name):
+                    continue
+                if not set(states) <= node.states:
+                    continue
+                if where is not None and not where(node):
+                    continue
+            except GLib.Error:
+                # Gone from the tree while it was read: not there any more.
                 continue
             found.append(node)
         return found
