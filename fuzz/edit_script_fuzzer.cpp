@@ -203,10 +203,19 @@ Place CaretPlace(const MemoryEditingArea& area) {
     return {line, area.SelStart() - area.LineIndex(line)};
 }
 
-// What the control does with a key once the handler is done.
+// What the control does with a key once the handler is done. The line is
+// rebuilt in one buffer kept from key to key: a fresh copy of a long line
+// for every key, and a second when the character went in, took a third of
+// the target's time under AddressSanitizer.
+std::string& LineBuffer() {
+    static std::string buffer;
+    return buffer;
+}
+
 void ApplyCharacter(MemoryEditingArea& area, char c) {
     const auto [line, column] = CaretPlace(area);
-    std::string s(area.Strings(line));
+    std::string& s = LineBuffer();
+    s.assign(area.Strings(line));
     s.insert(static_cast<std::size_t>(column), 1, c);
     area.ReplaceLines(line, 1, {s});
     area.SetSelStart(area.LineIndex(line) + column + 1);
@@ -214,24 +223,28 @@ void ApplyCharacter(MemoryEditingArea& area, char c) {
 
 void ApplyEnter(MemoryEditingArea& area) {
     const auto [line, column] = CaretPlace(area);
-    const std::string s(area.Strings(line));
-    Lines parts = {s.substr(0, static_cast<std::size_t>(column)),
-                   s.substr(static_cast<std::size_t>(column))};
-    area.ReplaceLines(line, 1, parts);
+    std::string& s = LineBuffer();
+    s.assign(area.Strings(line));
+    const std::string_view whole(s);
+    area.ReplaceLines(line, 1,
+                      {whole.substr(0, static_cast<std::size_t>(column)),
+                       whole.substr(static_cast<std::size_t>(column))});
     area.SetSelStart(area.LineIndex(line + 1));
 }
 
 void ApplyBackspace(MemoryEditingArea& area) {
     const auto [line, column] = CaretPlace(area);
+    std::string& s = LineBuffer();
     if (column > 0) {
-        std::string s(area.Strings(line));
+        s.assign(area.Strings(line));
         s.erase(static_cast<std::size_t>(column - 1), 1);
         area.ReplaceLines(line, 1, {s});
         area.SetSelStart(area.LineIndex(line) + column - 1);
     } else if (line > 0) {
-        const std::string above(area.Strings(line - 1));
-        const int join = static_cast<int>(above.size());
-        area.ReplaceLines(line - 1, 2, {above + std::string(area.Strings(line))});
+        s.assign(area.Strings(line - 1));
+        const int join = static_cast<int>(s.size());
+        s.append(area.Strings(line));
+        area.ReplaceLines(line - 1, 2, {s});
         area.SetSelStart(area.LineIndex(line - 1) + join);
     }
 }

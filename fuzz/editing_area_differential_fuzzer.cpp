@@ -590,6 +590,17 @@ private:
 
 }  // namespace
 
+// Qt is built without frame pointers, so AddressSanitizer's fast unwinder
+// reads stack garbage past the first frame of an allocation: every input
+// then stored tens of new "stacks" that are never freed (2.6 million after
+// 50,000 inputs), a long run grew to 1.5 GiB and fell to less than half its
+// speed. One frame, the allocating function, is all a report of this target
+// can trust; ASAN_OPTIONS=malloc_context_size=30 asks for more when reading
+// a failure.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int applicationArgc = 1;
