@@ -51,7 +51,7 @@ std::string TextId(int lines) {
 
 void FindInWindow(benchmark::State& state, int lines) {
     ShowInWindow(TextId(lines), TextWithMatchAtTheEnd(lines));
-    WidgetEditingArea& area = BenchWindow()->document().Area();
+    WindowEditingArea& area = BenchWindow()->document().Area();
     BenchWindow()
         ->findChild<QLineEdit*>(QStringLiteral("findField"))
         ->setText(FromWindows1250(kSoughtWords));
@@ -107,7 +107,7 @@ void FindInBare(benchmark::State& state, int lines) {
 void GoToPageInWindow(benchmark::State& state, int lines) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     ShowInWindow("laid-out" + std::to_string(lines), text);
-    WidgetEditingArea& area = BenchWindow()->document().Area();
+    WindowEditingArea& area = BenchWindow()->document().Area();
     auto* dialog = BenchWindow()->findChild<GoToPageDialog*>();
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("pageField"));
     const int last = BenchWindow()->document().LastPageToGoTo();

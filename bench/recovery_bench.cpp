@@ -26,7 +26,7 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
         state.SkipWithError("no recovery folder");
         return;
     }
-    WidgetEditingArea& area = document.Area();
+    WindowEditingArea& area = document.Area();
     // Started afresh: the warm-up's first key writes the base, as the first
     // key after an open does.
     copy->Discard();
@@ -34,7 +34,7 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
     BenchTextEdit()->document()->clearUndoRedoStacks();
     const int count = area.Count();
     const auto key = [&](auto&& timed) {
-        area.SetSelStart(area.Mirror().TextLength());
+        area.SetSelStart(area.Store().TextLength());
         document.SetLastCaretPage(palvero::PageOfLine(lines - 1));
         Settle();
         timed([&] {
@@ -66,7 +66,7 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
         }
     }
     area.SetObserver(copy);
-    if (area.Mirror().AllLines() != text) {
+    if (area.Store().AllLines() != text) {
         ForgetWindowText();
         state.SkipWithError("the text did not come back");
     }

@@ -41,11 +41,11 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
         state.SkipWithError("no dictionary in /usr/share/hunspell (hunspell-pl)");
         return;
     }
-    WidgetEditingArea& area = BenchWindow()->document().Area();
+    WindowEditingArea& area = BenchWindow()->document().Area();
     BenchTextEdit()->document()->clearUndoRedoStacks();
     const int count = area.Count();
     const auto key = [&](auto&& timed) {
-        area.SetSelStart(area.Mirror().TextLength());
+        area.SetSelStart(area.Store().TextLength());
         BenchWindow()->document().SetLastCaretPage(palvero::PageOfLine(lines - 1));
         Settle();
         timed([&] {
@@ -63,7 +63,7 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
             break;
         }
     }
-    if (area.Mirror().AllLines() != text) {
+    if (area.Store().AllLines() != text) {
         ForgetWindowText();
         state.SkipWithError("the text did not come back");
     }

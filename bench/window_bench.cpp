@@ -118,14 +118,14 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     const std::vector<std::string>& text = CachedLaidOut(lines);
     const KeyCase keyCase = MakeKeyCase(kind, lines);
     ShowInWindow(TextId("laid-out", lines), text);
-    WidgetEditingArea& area = BenchWindow()->document().Area();
+    WindowEditingArea& area = BenchWindow()->document().Area();
     if (!keyCase.tail.empty()) area.ReplaceLines(keyCase.first, keyCase.count, keyCase.tail);
     // Undo must take back the key alone, never merged with the set-up.
     BenchTextEdit()->document()->clearUndoRedoStacks();
     const int count = area.Count();
     // One key and its undo; false when the key did not do the case's work.
     const auto key = [&](auto&& timed) {
-        area.SetSelStart(area.Mirror().TextLength());
+        area.SetSelStart(area.Store().TextLength());
         BenchWindow()->document().SetLastCaretPage(keyCase.lastCaretPage);
         Settle();
         timed([&] {
@@ -151,7 +151,7 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
         area.ReplaceLines(keyCase.first, static_cast<int>(keyCase.tail.size()),
                           Slice(text, keyCase.first, keyCase.count));
     }
-    if (area.Mirror().AllLines() != text) {
+    if (area.Store().AllLines() != text) {
         ForgetWindowText();
         state.SkipWithError("the text did not come back");
     }

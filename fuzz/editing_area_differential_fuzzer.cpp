@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -192,7 +193,8 @@ QWidget& HostWindow() {
 class Differential {
 public:
     Differential()
-        : editor_(new PageTextEdit(&HostWindow())), window_(new WidgetEditingArea(editor_)) {
+        : editor_(new PageTextEdit(&HostWindow())),
+          window_(std::make_unique<WidgetEditingArea>(editor_)) {
         SetDialogs(&dialogs_);
         editor_->setGeometry(16, 96, 561, 400);
         editor_->show();
@@ -201,6 +203,7 @@ public:
         };
     }
     ~Differential() {
+        window_.reset();
         delete editor_;
         SetDialogs(nullptr);
     }
@@ -573,7 +576,7 @@ private:
     }
 
     PageTextEdit* editor_;
-    WidgetEditingArea* window_;
+    std::unique_ptr<WidgetEditingArea> window_;
     MemoryEditingArea memory_;
     // The in-memory text before a program edit; kept, so that its buffers
     // are reused from edit to edit.

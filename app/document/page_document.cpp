@@ -1,16 +1,16 @@
 #include "page_document.h"
 
-#include <QPlainTextEdit>
-
 #include "pages/new_text.h"
 #include "pages/page_geometry.h"
 #include "recovery_copy.h"
 #include "text_conversion.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
-PageDocument::PageDocument(QPlainTextEdit* editor, QWidget* window)
-    : QObject(editor), window_(window), area_(new WidgetEditingArea(editor)) {
-    connect(area_, &WidgetEditingArea::operatorEdited, this, &PageDocument::EmptyWhileNoTextIsOpen);
+PageDocument::PageDocument(std::unique_ptr<WindowEditingArea> area, QWidget* window,
+                           QObject* parent)
+    : QObject(parent), window_(window), area_(std::move(area)) {
+    connect(area_.get(), &WindowEditingArea::operatorEdited, this,
+            &PageDocument::EmptyWhileNoTextIsOpen);
     // The empty text at start is what the operator has nothing to lose of.
     RecordSavedText();
     StartRecoveryCopy();

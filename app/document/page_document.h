@@ -23,23 +23,23 @@
 #include "recovery/fallback_recovery_file.h"
 #include "text/text_fingerprint.h"
 
-class QPlainTextEdit;
 class QWidget;
 class RecoveryCopy;
-class WidgetEditingArea;
+class WindowEditingArea;
 
 class PageDocument : public QObject {
     Q_OBJECT
     Q_PROPERTY(
         QString currentFileName READ CurrentFileName WRITE SetCurrentFileName NOTIFY nameChanged)
 public:
-    // Keeps its lines in step with `editor`; its questions and messages are
-    // asked over `window`.
-    PageDocument(QPlainTextEdit* editor, QWidget* window);
+    // Holds its text in `area`, the window's editing area; its questions and
+    // messages are asked over `window`. A child of `parent`, the editing
+    // widget: it goes with it.
+    PageDocument(std::unique_ptr<WindowEditingArea> area, QWidget* window, QObject* parent);
     ~PageDocument() override;
 
-    WidgetEditingArea& Area() { return *area_; }
-    const WidgetEditingArea& Area() const { return *area_; }
+    WindowEditingArea& Area() { return *area_; }
+    const WindowEditingArea& Area() const { return *area_; }
 
     // The name of the open text; empty while no text is open.
     const QString& CurrentFileName() const { return currentFileName_; }
@@ -179,7 +179,8 @@ private:
     bool ChangedOnDisk(const std::string& target) const;
 
     QWidget* window_;
-    WidgetEditingArea* area_;
+    // Declared first, so that it goes last: the recovery copy follows it.
+    std::unique_ptr<WindowEditingArea> area_;
     QString currentFileName_;
     int lastCaretPage_ = 0;
     bool repairInProgress_ = false;

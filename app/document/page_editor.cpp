@@ -6,7 +6,7 @@
 #include "error_display.h"
 #include "page_document.h"
 #include "pages/page_layout.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 // The key is never cancelled and applies where this leaves the caret. The
 // layout changes and the key are one undo step. Every character key goes

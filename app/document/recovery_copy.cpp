@@ -8,7 +8,7 @@
 #include "file_names.h"
 #include "page_document.h"
 #include "recovery/recovery_folder.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "pages/page_layout.h"
 #include "text/memory_editing_area.h"
 #include "text/text_fingerprint.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool PageDocument::SaveText() {
     // The text's fingerprint is worked out in the pass that writes the file.
     palvero::TextFingerprint saved;
     const auto pages = [this, &saved](const auto& put) {
-        return palvero::WritePageTextFile(area_->Mirror(), put, &saved);
+        return palvero::WritePageTextFile(area_->Store(), put, &saved);
     };
     std::optional<LongWork> writing(std::in_place, *this);
     const palvero::ReplaceOutcome outcome = palvero::ReplaceFileContents(target, pages, &backups_);

@@ -7,7 +7,7 @@
 #include "pages/page_navigation.h"
 #include "search/text_search.h"
 #include "text_conversion.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 PageDocument::FindOutcome PageDocument::Find(const QString& pattern, FindStep step) {
     const std::string bytes = ToWindows1250(pattern);
@@ -18,7 +18,7 @@ PageDocument::FindOutcome PageDocument::Find(const QString& pattern, FindStep st
     const int from = step == FindStep::Next ? area_->SelEnd() : area_->SelStart();
     // The mirror holds the same lines and offsets and is read in bulk.
     const std::optional<palvero::TextMatch> match = palvero::FindTextFromOffset(
-        area_->Mirror(), bytes, from,
+        area_->Store(), bytes, from,
         backward ? palvero::SearchDirection::Backward : palvero::SearchDirection::Forward);
     if (!match) return FindOutcome::NotFound;
     area_->Select(match->startOffset, match->endOffset);

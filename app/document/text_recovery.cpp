@@ -11,7 +11,7 @@
 #include "pages/page_layout.h"
 #include "recovery/recovery_folder.h"
 #include "recovery_copy.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool PageDocument::RestoreText(const std::string& path) {
     // widget's undo history starts there too.
     area_->SetAllLines(std::move(text.lines));
     palvero::NoteLaidOutLines(*area_);
-    area_->SetSelStart(area_->Mirror().TextLength());
+    area_->SetSelStart(area_->Store().TextLength());
     lastCaretPage_ = CaretPage();
     // Unsaved: no text on the disk is known to match it.
     RecordSavedText(palvero::TextFingerprint{});

@@ -3,12 +3,12 @@
 // file all come here first.
 #include "dialogs.h"
 #include "page_document.h"
-#include "widget_editing_area.h"
+#include "window_editing_area.h"
 
 namespace {
 
-palvero::TextFingerprint CurrentText(const WidgetEditingArea& area) {
-    return palvero::FingerprintOf(area.Mirror());
+palvero::TextFingerprint CurrentText(const WindowEditingArea& area) {
+    return palvero::FingerprintOf(area.Store());
 }
 
 }  // namespace

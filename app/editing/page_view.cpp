@@ -359,6 +359,16 @@ void PageView::SelectAll() {
     OfferSelection();
 }
 
+void PageView::ShowLineAtTop(int line) {
+    if (!rows_) return;
+    line = std::clamp(line, 0, area_->AllLinesCount() - 1);
+    // Counting the rows shown may make more rows below: scroll again.
+    for (int pass = 0; pass < 2; ++pass) {
+        ScrollToRow(rows_->FirstRowOf(line));
+        MeasureScreen();
+    }
+}
+
 void PageView::MoveCaret(TextPlace place, bool keepAnchor, bool keepColumn) {
     const std::int64_t top = TopRow();
     std::int64_t fromRow = std::min(GlobalRowOf(caret_), GlobalRowOf(anchor_));

@@ -52,6 +52,8 @@ public:
     // where it is when `keepAnchor`, and scrolls it into view.
     void SetCaret(palvero::TextPlace place, bool keepAnchor = false);
     void SelectAll();
+    // Scrolls so that `line` is the top row, as far as the rows reach.
+    void ShowLineAtTop(int line);
 
     // The geometry the view paints with, in the viewport's pixels.
     int CellsPerRow() const;

@@ -85,7 +85,7 @@ private:
 };
 
 WidgetEditingArea::WidgetEditingArea(QPlainTextEdit* widget)
-    : QObject(widget), widget_(widget), document_(widget->document()) {
+    : widget_(widget), document_(widget->document()) {
     palvero::LineBlock lines = ReadDocumentLines();
     longLines_ = CountLongLines(lines);
     mirror_.SetAllLines(std::move(lines));

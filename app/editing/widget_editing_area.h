@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "text/memory_editing_area.h"
+#include "window_editing_area.h"
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -14,7 +15,7 @@ class QTextDocument;
 // the mirror and to the document (one document edit each), the operator's
 // own edits reach the mirror from the document's change notifications, and
 // every read goes to the mirror. Only the caret is read from the widget.
-class WidgetEditingArea : public QObject, public palvero::EditingArea {
+class WidgetEditingArea : public WindowEditingArea {
     Q_OBJECT
 public:
     explicit WidgetEditingArea(QPlainTextEdit* widget);
@@ -26,14 +27,9 @@ public:
     void Clear() override;
     int SelStart() const override;
     void SetSelStart(int offset) override;
-    // The upper end of the selection; SelStart() when nothing is selected.
-    int SelEnd() const;
-    // Selects [start, end), offsets as SelStart() counts them, with the
-    // widget's caret at the end, and scrolls the whole range into view.
-    void Select(int start, int end);
-    // Scrolls the view so that `line` is its top row, as far as the text
-    // reaches below it.
-    void ShowLineAtTop(int line);
+    int SelEnd() const override;
+    void Select(int start, int end) override;
+    void ShowLineAtTop(int line) override;
     int LineFromChar(int offset) const override { return mirror_.LineFromChar(offset); }
     int LineIndex(int line) const override { return mirror_.LineIndex(line); }
     int AllLinesCount() const override { return mirror_.AllLinesCount(); }
@@ -46,8 +42,11 @@ public:
     void SetRepairedPrefix(int lines) override { mirror_.SetRepairedPrefix(lines); }
 
     const palvero::MemoryEditingArea& Mirror() const { return mirror_; }
+    const palvero::MemoryEditingArea& Store() const override { return mirror_; }
     // Told of every change to the mirror's lines, the operator's included.
-    void SetObserver(palvero::LineChangeObserver* observer) { mirror_.SetObserver(observer); }
+    void SetObserver(palvero::LineChangeObserver* observer) override {
+        mirror_.SetObserver(observer);
+    }
     // Reads the whole document back (slow); for checks that the mirror holds
     // exactly what the widget shows.
     palvero::LineBlock ReadDocumentLines() const;
@@ -56,12 +55,7 @@ public:
     // they are undone together. `applyKey`, if given, then applies the
     // operator's key (through UndoSteps::Apply) as part of the same undo step.
     void RunAsOneEdit(const std::function<void()>& programEdits,
-                      const std::function<void()>& applyKey = {});
-
-signals:
-    // The operator changed the text (a key, a paste, a drop, a composed
-    // text, undo); the mirror already holds the change.
-    void operatorEdited();
+                      const std::function<void()>& applyKey = {}) override;
 
 private:
     class ProgramEdit;

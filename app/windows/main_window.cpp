@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <system_error>
 
 #include "about_dialog.h"
@@ -39,6 +40,7 @@
 #include "spoken_notice.h"
 #include "status_line.h"
 #include "text_fit.h"
+#include "widget_editing_area.h"
 #include "window_fonts.h"
 
 namespace {
@@ -90,7 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FitTexts(this, {newTextButton_, openTextButton_, saveTextButton_, clearTextButton_,
                     repairLayoutButton_});
 
-    document_ = new PageDocument(textEdit_, this);
+    document_ = new PageDocument(std::make_unique<WidgetEditingArea>(textEdit_), this, textEdit_);
     new SpellingMarks(textEdit_);  // owned by the editing widget
     textEdit_->onKeyPress = [this](const std::function<void()>& applyKey) {
         document_->TypeKey(applyKey);

@@ -55,7 +55,7 @@ protected:
 
     // The widget's document must hold exactly what the mirror holds.
     static void ExpectMirrorInStep() {
-        EXPECT_EQ(Area().ReadDocumentLines(), Area().Mirror().AllLines());
+        EXPECT_EQ(WidgetArea().ReadDocumentLines(), WidgetArea().Mirror().AllLines());
     }
 
     FakeDialogs dialogs;

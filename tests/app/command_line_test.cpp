@@ -152,7 +152,7 @@ TEST_F(CommandLineFile, TextOpenedThroughALinkedFolderIsSavedWhereItCameFrom) {
     Window()->openFileAtStart(FileFromCommandLine({"palvero", "link/../x.txt"}));
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"serwer", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"serwer", ""}));
     Area().Add("dopisane");
     dialogs.fileNames.push_back(Document().CurrentFileName());
     MenuAction("saveTextAction")->trigger();
@@ -178,7 +178,7 @@ TEST_F(CommandLineFile, NameThatIsNotUtf8OpensAndSaves) {
     Window()->openFileAtStart(file);
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"a", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"a", ""}));
     Area().Add("b");
     // The dialog gives back, as text, the name it offered.
     dialogs.fileNames.push_back(Document().CurrentFileName());
@@ -205,7 +205,7 @@ TEST_F(CommandLineFile, OpensAsOtworz) {
     const std::string path = FileFromCommandLine({"palvero", "teksty/00012.txt"});
     Window()->openFileAtStart(path);
     QApplication::processEvents();
-    EXPECT_EQ(Area().Mirror().AllLines(),
+    EXPECT_EQ(Area().Store().AllLines(),
               (Lines{"a", "b", "c", "d", "e", "f", "g", "h", std::string(20, '-'), "i", ""}));
     EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
     EXPECT_EQ(Document().CurrentFileName(), QFile::decodeName(QByteArray::fromStdString(path)));
@@ -221,7 +221,7 @@ TEST_F(CommandLineFile, MissingFileGivesTheOpenError) {
     EXPECT_EQ(dialogs.Texts(QStringLiteral("error")),
               QStringList{QStringLiteral("Cannot open file ") + dir.path() + "/brak.txt"});
     EXPECT_TRUE(Document().CurrentFileName().isEmpty());
-    EXPECT_EQ(Area().Mirror().Text(), "");
+    EXPECT_EQ(Area().Store().Text(), "");
     EXPECT_TRUE(Window()->isVisible());
 }
 

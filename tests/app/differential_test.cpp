@@ -37,12 +37,12 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
         TextEdit()->setTextCursor(cursor);
 
         palvero::MemoryEditingArea expected;
-        expected.SetAllLines(Area().Mirror().AllLines());
+        expected.SetAllLines(Area().Store().AllLines());
         bool inProgress = false;
         palvero::RepairFormatting(expected, inProgress);
 
         ToolButton("repairLayoutButton")->click();
-        ExpectSameArea(Area(), expected);
+        ExpectSameArea(WidgetArea(), expected);
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
 TEST_F(Differential, ReplaceLinesBehindTheLastLine) {
     const Lines start[] = {{"\xFF"}, {"ab", "cd"}, {"ab", ""}};
     for (const Lines& lines : start) {
-        WidgetEditingArea& window = Area();
+        WidgetEditingArea& window = WidgetArea();
         palvero::MemoryEditingArea memory;
         window.SetAllLines(lines);
         memory.SetAllLines(lines);

@@ -71,7 +71,7 @@ TEST_F(FileDrop, FirstLocalFileOpensAfterTheQuestion) {
         QApplication::processEvents();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("unsaved"));
-        EXPECT_EQ(Area().Mirror().AllLines(), row.opened);
+        EXPECT_EQ(Area().Store().AllLines(), row.opened);
         EXPECT_FALSE(Document().TextIsUnsaved());
         ExpectMirrorInStep();
     }
@@ -85,7 +85,7 @@ TEST_F(FileDrop, AnulujKeepsTheText) {
     data.setUrls({File("a.txt")});
     EXPECT_TRUE(Drop(TextEdit()->viewport(), &data));
     QApplication::processEvents();
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"niezapisany", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"niezapisany", ""}));
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00001.txt"));
 }
 
@@ -99,7 +99,7 @@ TEST_F(FileDrop, TextIsInsertedNotOpened) {
     EXPECT_FALSE(Drop(Part<QFrame>("pageArea"), &data));
     EXPECT_TRUE(Drop(TextEdit()->viewport(), &data));
     QApplication::processEvents();
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"\xb3\xf3\x64\x9f"}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"\xb3\xf3\x64\x9f"}));
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00001.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
     ExpectMirrorInStep();

@@ -114,7 +114,7 @@ TEST_F(FindAndPages, FindBarWalksTheMatchesAndSaysWhereItWrapped) {
     EXPECT_EQ(QApplication::focusWidget(), TextEdit());
     EXPECT_EQ(TextEdit()->textCursor().selectedText(), QStringLiteral("łódź"));
     // Finding changed nothing and left nothing to undo.
-    EXPECT_EQ(Area().Mirror().Text(),
+    EXPECT_EQ(Area().Store().Text(),
               "ala ma\r\nkota. Ala ma\r\nkota\r\n\xA3\xD3\x44\x8F i "
               "\xB3\xF3\x64\x9F\r\n");
     EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());

@@ -177,9 +177,11 @@ protected:
 
     // The lines as the area holds them, and the widget's document the same.
     static void ExpectArea(const Lines& lines, const char* when) {
-        const WidgetEditingArea& area = Area();
-        ExpectSame(lines, area.Mirror().AllLines(), std::string("lines ") + when);
-        ExpectSame(area.Mirror().AllLines(), area.ReadDocumentLines().ToStrings(),
+        // The window's area over the widget; a view of the store has no
+        // second copy to compare.
+        const WidgetEditingArea& area = WidgetArea();
+        ExpectSame(lines, area.Store().AllLines(), std::string("lines ") + when);
+        ExpectSame(area.Store().AllLines(), area.ReadDocumentLines().ToStrings(),
                    std::string("the widget's lines ") + when);
     }
 
@@ -202,7 +204,7 @@ TEST_P(HostileFiles, OpenShowTypeSaveReopen) {
     QTest::keyClick(TextEdit(), Qt::Key_End, Qt::ControlModifier);
     Type(TextEdit(), QStringLiteral("x"));
     ExpectMirrorInStep();
-    palvero::MemoryEditingArea typed = Area().Mirror();
+    palvero::MemoryEditingArea typed = Area().Store();
     ExpectSame(Kept(opened) + "x", Kept(Counted(typed)), "characters kept by typing");
     QApplication::processEvents();
     Window()->grab();

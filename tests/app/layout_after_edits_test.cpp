@@ -56,11 +56,11 @@ TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
         ExpectMirrorInStep();
 
         palvero::MemoryEditingArea whole;
-        whole.SetAllLines(Area().ReadDocumentLines());
+        whole.SetAllLines(WidgetArea().ReadDocumentLines());
         whole.SetSelStart(Area().SelStart());
         Document().LayoutPages();
         reference::LayoutPages(whole);
-        ASSERT_EQ(Area().Mirror().AllLines(), whole.AllLines());
+        ASSERT_EQ(Area().Store().AllLines(), whole.AllLines());
         ASSERT_EQ(Area().SelStart(), whole.SelStart());
         ExpectMirrorInStep();
     }

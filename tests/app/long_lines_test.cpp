@@ -27,7 +27,7 @@ protected:
 TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
     struct Case {
         const char* name;
-        std::function<void(WidgetEditingArea&)> edit;
+        std::function<void(WindowEditingArea&)> edit;
         bool anywhere;
     };
     const std::vector<Case> cases = {
@@ -74,7 +74,7 @@ TEST_F(LongLines, LastLongLineGoneBreaksAtSpacesAgain) {
     ASSERT_GT(Area().Count(), 200);
     EXPECT_FALSE(RowsBreakAnywhere());
     TextEdit()->undoStep();
-    EXPECT_EQ(Area().Mirror().AllLines(), withLongLine);
+    EXPECT_EQ(Area().Store().AllLines(), withLongLine);
     EXPECT_TRUE(RowsBreakAnywhere());
     ExpectMirrorInStep();
     Area().Delete(1);

@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheEditingAreaAndInsertNothing) {
     QTest::keyClick(TextEdit(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(save.count(), 1);
-    EXPECT_EQ(Area().Mirror().AllLines(), (std::vector<std::string>{"abc", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (std::vector<std::string>{"abc", ""}));
     ExpectMirrorInStep();
 }
 
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     QApplication::processEvents();
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList{QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.")});
-    EXPECT_EQ(Area().Mirror().Text(), "");
+    EXPECT_EQ(Area().Store().Text(), "");
     while (SpellingMarks::Of(TextEdit()) && SpellingMarks::Of(TextEdit())->Pending()) {
         QApplication::processEvents();
     }

@@ -44,7 +44,7 @@ TEST_P(NewText, FromTheEntryAsTyped) {
 
     const std::string firstLine = "   Tekst nr " + c.number;
     EXPECT_EQ(Document().CurrentFileName(), QString::fromStdString(c.number + ".txt"));
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{firstLine, ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{firstLine, ""}));
     ExpectMirrorInStep();
     EXPECT_EQ(Area().SelStart(), static_cast<int>(firstLine.size()) + 2);
     EXPECT_FALSE(NewTextWindow()->isVisible());
@@ -64,7 +64,7 @@ TEST_F(AppFixture, PastedNumberKeepsItsFirstLine) {
     QTest::mouseClick(NewTextOk(), Qt::LeftButton);
     EXPECT_EQ(NewTextNumber()->text(), QStringLiteral("12"));
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00012.txt"));
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"   Tekst nr 00012", ""}));
 }
 
 // A new text while another is open: its first line follows the last line on
@@ -84,7 +84,7 @@ TEST_F(AppFixture, NewTextAddsBehindATextAlreadyThere) {
         NewTextNumber()->setText(QStringLiteral("2"));
         NewTextWindow()->showAndRaise();
         QTest::mouseClick(NewTextOk(), Qt::LeftButton);
-        EXPECT_EQ(Area().Mirror().AllLines(), row.expected);
+        EXPECT_EQ(Area().Store().AllLines(), row.expected);
         ExpectMirrorInStep();
         EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00002.txt"));
     }
@@ -109,7 +109,7 @@ TEST_F(AppFixture, OnlyOkStartsTheText) {
 
     QTest::keyClick(NewTextOk(), Qt::Key_Space);
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00042.txt"));
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00042", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"   Tekst nr 00042", ""}));
     EXPECT_FALSE(NewTextWindow()->isVisible());
 }
 
@@ -142,7 +142,7 @@ TEST_F(AppFixture, FocusAsTheWindowIsShownAndAfterOk) {
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00012.txt"));
     ASSERT_EQ(QApplication::focusWidget(), TextEdit());
     Type(QApplication::focusWidget(), QStringLiteral("ala"));
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"   Tekst nr 00012", "ala"}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"   Tekst nr 00012", "ala"}));
 }
 
 // The field takes an entry of any length (Qt's default stops at 32,767),

@@ -215,7 +215,7 @@ TEST_F(PageEditor, FirstKeyOnTheLastPageAfterTypingOnAnEarlierOne) {
 // the area again.
 TEST_F(PageEditor, NoTextOpenWarnsAndTheTimerEmptiesTheArea) {
     Type(TextEdit(), QStringLiteral("a"));
-    EXPECT_EQ(Area().Mirror().AllLines(), Lines{"a"});
+    EXPECT_EQ(Area().Store().AllLines(), Lines{"a"});
     QTest::qWait(50);
     ExpectTextAndCaret({""}, {0, 0});
 
@@ -251,7 +251,7 @@ TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithItsWrap) {
         Undo();
         ExpectTextAndCaret(before, {1, 22});
         QTest::keyClick(TextEdit(), redo.key(), redo.keyboardModifiers());
-        EXPECT_EQ(Area().Mirror().AllLines(), after);
+        EXPECT_EQ(Area().Store().AllLines(), after);
         ExpectMirrorInStep();
     }
 }
@@ -307,7 +307,7 @@ TEST_F(PageEditor, LayoutChangesReachTheWidgetAsSmallEdits) {
     QObject::connect(TextEdit()->document(), &QTextDocument::contentsChange,
                      [&changed](int, int removed, int added) { changed += removed + added; });
     Type(TextEdit(), QStringLiteral("x"));
-    EXPECT_EQ(Area().Mirror().Strings(3001), "eex");
+    EXPECT_EQ(Area().Store().Strings(3001), "eex");
     ExpectMirrorInStep();
     EXPECT_LT(changed, 100);
 

@@ -108,7 +108,7 @@ protected:
         MenuAction("openTextAction")->trigger();
         Area().SetSelStart(Area().LineIndex(1));
         Type(TextEdit(), QStringLiteral("abc"));
-        ASSERT_EQ(Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
+        ASSERT_EQ(Area().Store().AllLines(), (Lines{"Ala", "abc"}));
     }
 
     // The copy of this program as its file holds it, once the timer has
@@ -190,7 +190,7 @@ TEST_F(Recovery, CopyFollowsTheTextUntilItIsLeft) {
         Type(TextEdit(), QStringLiteral("\rżółw"));
         const std::optional<palvero::RecoveredText> copy = OwnCopyAfterTwoSeconds();
         ASSERT_TRUE(copy);
-        EXPECT_EQ(copy->lines.ToStrings(), Area().Mirror().AllLines());
+        EXPECT_EQ(copy->lines.ToStrings(), Area().Store().AllLines());
         EXPECT_EQ(copy->name, QFile::encodeName(Path(QStringLiteral("00012.txt"))).toStdString());
         EXPECT_EQ(ModeOf(Folder()), 0700);
         ASSERT_EQ(Copies().size(), 1);
@@ -260,13 +260,13 @@ TEST_F(Recovery, AnswersToTheOffer) {
             EXPECT_EQ(dialogs.Texts(QStringLiteral("question")), QStringList{kDeleteQuestion});
             EXPECT_FALSE(dialogs.shown[1].yesIsDefault);
         }
-        EXPECT_EQ(Area().Mirror().AllLines(), row.area);
+        EXPECT_EQ(Area().Store().AllLines(), row.area);
         EXPECT_EQ(restored, row.area.size() > 1);
         // A restored text's own copy replaces the one it came from.
         EXPECT_EQ(Copies().size(), row.copiesLeft + (restored ? 1 : 0));
         if (restored) {
             EXPECT_TRUE(Document().TextIsUnsaved());
-            EXPECT_EQ(Area().SelStart(), Area().Mirror().TextLength());
+            EXPECT_EQ(Area().SelStart(), Area().Store().TextLength());
             EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());
             ExpectMirrorInStep();
             Document().Recovery()->Discard();
@@ -340,7 +340,7 @@ TEST_F(Recovery, DISABLED_KilledWhileTyping) {
         Type(TextEdit(), QStringLiteral("\rAla"));
     }
     Type(TextEdit(), QStringLiteral("\rżółw"));
-    WriteBytes(Path(QStringLiteral("lines")), Joined(Area().Mirror().AllLines()));
+    WriteBytes(Path(QStringLiteral("lines")), Joined(Area().Store().AllLines()));
     QTest::qWait(2000);
     ::kill(::getpid(), SIGKILL);
 }
@@ -385,7 +385,7 @@ TEST_F(Recovery, KilledProgramIsRestored) {
             QStringLiteral(". Przywrócić go?")));
         EXPECT_EQ(Document().CurrentFileName(), row.name);
         // Byte for byte what the killed program's area held.
-        EXPECT_EQ(Joined(Area().Mirror().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
+        EXPECT_EQ(Joined(Area().Store().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
         ExpectMirrorInStep();
         if (!row.saved.empty()) {
             // Another program's work on the file since the killed program
@@ -515,7 +515,7 @@ TEST_F(Recovery, DISABLED_FolderFillsWhileTyping) {
                   QStringList{QStringLiteral("Kopia niezapisanego tekstu była przechowywana w "
                                              "folderze:\n") +
                               QString::fromStdString(palvero::FallbackRecoveryFolderPath())});
-        EXPECT_EQ(Joined(Area().Mirror().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
+        EXPECT_EQ(Joined(Area().Store().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
         dialogs.unsavedWorkAnswers.push_back(QStringLiteral("no"));
         EXPECT_TRUE(Document().MayLeaveText());
         return;
@@ -539,7 +539,7 @@ TEST_F(Recovery, DISABLED_FolderFillsWhileTyping) {
     QStringList texts;
     for (const auto& shown : dialogs.shown) texts << shown.kind + u':' + shown.text;
     WriteBytes(Path(QStringLiteral("messages")), texts.join(u'\n').toStdString());
-    WriteBytes(Path(QStringLiteral("lines")), Joined(Area().Mirror().AllLines()));
+    WriteBytes(Path(QStringLiteral("lines")), Joined(Area().Store().AllLines()));
     if (how == "fallback") ::kill(::getpid(), SIGKILL);
 }
 

@@ -106,7 +106,7 @@ protected:
     }
 
     void ExpectTextUnchanged(const Lines& lines) {
-        EXPECT_EQ(Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().Store().AllLines(), lines);
         EXPECT_EQ(Area().SelStart(), 5);
         ExpectMirrorInStep();
     }

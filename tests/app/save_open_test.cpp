@@ -66,7 +66,7 @@ protected:
         Area().SetSelStart(5);
     }
     void ExpectTextUnchanged(const Lines& lines, const QString& fileName) {
-        EXPECT_EQ(Area().Mirror().AllLines(), lines);
+        EXPECT_EQ(Area().Store().AllLines(), lines);
         EXPECT_EQ(Area().SelStart(), 5);
         EXPECT_EQ(Document().CurrentFileName(), fileName);
         ExpectMirrorInStep();
@@ -280,7 +280,7 @@ TEST_F(SaveOpen, OpenTurnsBlocksIntoSeparators) {
     const QString file = Path(QStringLiteral("00012.txt"));
     WriteBytes(file, kTwelveFile);
     Open(file);
-    EXPECT_EQ(Area().Mirror().AllLines(), kTwelve);
+    EXPECT_EQ(Area().Store().AllLines(), kTwelve);
     // At the start of line 9, the first line behind the last block.
     EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
     EXPECT_EQ(Document().CurrentFileName(), file);
@@ -309,7 +309,7 @@ TEST_F(SaveOpen, OpenSmallFiles) {
         const QString file = Path(QString::fromLatin1(row.name) + QStringLiteral(".txt"));
         WriteBytes(file, row.file);
         Open(file);
-        EXPECT_EQ(Area().Mirror().AllLines(), row.lines) << row.name;
+        EXPECT_EQ(Area().Store().AllLines(), row.lines) << row.name;
         EXPECT_EQ(Area().SelStart(), row.caret) << row.name;
         EXPECT_EQ(Document().CurrentFileName(), file) << row.name;
         ExpectMirrorInStep();
@@ -390,7 +390,7 @@ TEST_F(SaveOpen, SavedTextOpensAgain) {
     Save(file);
     ShowText({"another text", ""}, QStringLiteral("00001.txt"));
     Open(file);
-    EXPECT_EQ(Area().Mirror().AllLines(), kTwelve);
+    EXPECT_EQ(Area().Store().AllLines(), kTwelve);
     EXPECT_EQ(Document().CurrentFileName(), file);
     ExpectMirrorInStep();
 }

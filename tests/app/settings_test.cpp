@@ -68,7 +68,7 @@ TEST_F(Settings, RecentTextsNewestFirstEightAtMost) {
 
     // Chosen from the list, a text opens as "Otwórz" opens it.
     Recent()->actions()[3]->trigger();
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"8.txt", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"8.txt", ""}));
     EXPECT_EQ(RecentItems()[0], "&1 " + Path("8.txt"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(Settings, RecentTextGoneIsSaidAndTakenOff) {
                   QStringLiteral("Plik %1 nie istnieje. Usunięto go z listy ostatnio otwieranych.")
                       .arg(gone)});
     EXPECT_EQ(RecentItems(), QStringList{"&1 " + kept});
-    EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"zostaje.txt", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), (Lines{"zostaje.txt", ""}));
     EXPECT_EQ(ProgramSettings().RecentTexts().size(), 1u);
 }
 

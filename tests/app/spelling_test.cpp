@@ -205,7 +205,7 @@ TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
     EXPECT_TRUE(items.contains(QStringLiteral("&Cofnij\tCtrl+Z")))
         << items.join(u',').toStdString();
 
-    EXPECT_EQ(Area().Mirror().AllLines().back(),
+    EXPECT_EQ(Area().Store().AllLines().back(),
               "Ala b\xB3\xEA"
               "dny kota ");
     ExpectMirrorInStep();

@@ -46,10 +46,10 @@ protected:
         const QTextCursor cursor = TextEdit()->textCursor();
         // The area's caret is the selection's lower end.
         EXPECT_EQ(Area().SelStart(),
-                  page_lines::OffsetOf(Area(), Area().Mirror().AllLines().empty()
+                  page_lines::OffsetOf(Area(), Area().Store().AllLines().empty()
                                                    ? Caret{0, 0}
                                                    : page_lines::CaretOf(Area())));
-        return {Area().Mirror().AllLines(), cursor.anchor(), cursor.position()};
+        return {Area().Store().AllLines(), cursor.anchor(), cursor.position()};
     }
     static void Select(int anchor, int position) {
         QTextCursor cursor = TextEdit()->textCursor();
@@ -311,7 +311,7 @@ TEST_F(TypingKeys, ToolButtonAndKeyAreSeparateSteps) {
     Undo();
     ExpectTextAndCaret({"t", ""}, {1, 0});
     Undo();
-    EXPECT_EQ(Area().Mirror().AllLines(), Lines({"t", "l1", ""}));
+    EXPECT_EQ(Area().Store().AllLines(), Lines({"t", "l1", ""}));
 }
 
 // Nothing from before a file was opened can be undone.

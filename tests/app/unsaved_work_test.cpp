@@ -38,7 +38,7 @@ protected:
         OpenSaved(QStringLiteral("00012.txt"), kBlock0 + "Ala\r\n");
         Area().SetSelStart(Area().LineIndex(1));
         Type(TextEdit(), QStringLiteral("abc"));
-        ASSERT_EQ(Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
+        ASSERT_EQ(Area().Store().AllLines(), (Lines{"Ala", "abc"}));
     }
     QStringList Kinds() const {
         QStringList kinds;
@@ -81,7 +81,7 @@ TEST_F(UnsavedWork, TheTextDecides) {
                            QStringLiteral("Plik został zapisany we wskazanej lokalizacji.")}));
     // The empty line behind a final line break is part of the saved text.
     Type(TextEdit(), QStringLiteral("\r"));
-    ASSERT_EQ(Area().Mirror().AllLines().back(), "");
+    ASSERT_EQ(Area().Store().AllLines().back(), "");
     EXPECT_TRUE(Document().TextIsUnsaved()) << "Enter typed";
     dialogs.fileNames.push_back(Path(QStringLiteral("kopia.txt")));
     MenuAction("saveTextAction")->trigger();
@@ -140,7 +140,7 @@ TEST_F(UnsavedWork, LeavingAsks) {
             QApplication::processEvents();
             EXPECT_EQ(Kinds(), row.kinds);
             EXPECT_EQ(Window()->isVisible(), !row.leaves);
-            EXPECT_EQ(Area().Mirror().AllLines(), (Lines{"Ala", "abc"}));
+            EXPECT_EQ(Area().Store().AllLines(), (Lines{"Ala", "abc"}));
             if (row.saveName == QStringLiteral("out.txt")) {
                 EXPECT_EQ(ReadBytes(Path(row.saveName)), kBlock0 + "Ala\r\nabc\r\n");
                 QFile::remove(Path(row.saveName));
@@ -199,7 +199,7 @@ TEST_F(UnsavedWork, OpenAsksFirst) {
         for (const QString& name : row.fileNames) dialogs.fileNames.push_back(name);
         QTest::mouseClick(ToolButton("openTextButton"), Qt::LeftButton);
         EXPECT_EQ(Kinds(), row.kinds);
-        EXPECT_EQ(Area().Mirror().AllLines(), row.lines);
+        EXPECT_EQ(Area().Store().AllLines(), row.lines);
         EXPECT_EQ(Document().TextIsUnsaved(), row.lines.front() == "Ala");
         ExpectMirrorInStep();
         dialogs.fileNames.clear();

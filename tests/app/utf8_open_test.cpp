@@ -54,7 +54,7 @@ TEST_F(AppFixture, FileInUtf8IsAskedAboutAndConverted) {
         EXPECT_EQ(dialogs.Texts(QStringLiteral("question")),
                   row.answer ? QStringList{kQuestion} : QStringList{})
             << row.what;
-        EXPECT_EQ(Area().Mirror().AllLines(), row.lines) << row.what;
+        EXPECT_EQ(Area().Store().AllLines(), row.lines) << row.what;
         EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), row.messages) << row.what;
         EXPECT_EQ(Document().CurrentFileName(), path) << row.what;
         ExpectMirrorInStep();

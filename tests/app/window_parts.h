@@ -35,8 +35,12 @@ inline MainWindow* Window() {
 inline PageDocument& Document() {
     return Window()->document();
 }
-inline WidgetEditingArea& Area() {
+inline WindowEditingArea& Area() {
     return Document().Area();
+}
+// The area over the window's QPlainTextEdit, for checks of its mirror.
+inline WidgetEditingArea& WidgetArea() {
+    return dynamic_cast<WidgetEditingArea&>(Area());
 }
 
 // The child of `parent` of that type and name; a missing part fails the test
