@@ -247,6 +247,7 @@ void PageView::paintEvent(QPaintEvent* event) {
         const QPointF baseline(margin_, y + ascent_);
         painter.setPen(text);
         painter.drawText(baseline, shown);
+        PaintUnderlines(painter, span, y);
         // The selected cells of this row, drawn again in the selection's
         // colours.
         const int rowStart = static_cast<int>(span.start);
@@ -312,8 +313,50 @@ void PageView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void PageView::SetUnderlines(std::vector<Underline> underlines) {
+    if (underlines == underlines_) return;
+    underlines_ = std::move(underlines);
+    viewport()->update();
+}
+
+void PageView::PaintUnderlines(QPainter& painter, const RowSpan& span, int y) {
+    auto mark =
+        std::lower_bound(underlines_.begin(), underlines_.end(), Underline{span.line, 0, 0});
+    if (mark == underlines_.end() || mark->line != span.line) return;
+    // A wave as Qt draws a spelling mark: a period of four pixels, one up
+    // and one down, on the font's underline.
+    const qreal base = y + ascent_ + QFontMetricsF(font()).underlinePos();
+    painter.save();
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (; mark != underlines_.end() && mark->line == span.line; ++mark) {
+        const int from = std::max(mark->start, static_cast<int>(span.start));
+        const int to = std::min(mark->start + mark->length, static_cast<int>(span.end));
+        if (from >= to) continue;
+        const qreal left = margin_ + (from - static_cast<int>(span.start)) * cellWidth_;
+        const qreal right = margin_ + (to - static_cast<int>(span.start)) * cellWidth_;
+        QPainterPath wave(QPointF(left, base));
+        for (qreal x = left; x < right; x += 2) {
+            wave.lineTo(std::min(x + 2, right),
+                        base + (static_cast<int>((x - left) / 2) % 2 ? -1 : 1));
+        }
+        painter.drawPath(wave);
+    }
+    painter.restore();
+}
+
 void PageView::LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
                             int inserted) {
+    // Underlines of the replaced lines go (the check finds them again);
+    // those below move with their lines.
+    if (!underlines_.empty()) {
+        std::erase_if(underlines_, [&](const Underline& u) {
+            return u.line >= first && u.line < first + removed;
+        });
+        for (Underline& u : underlines_) {
+            if (u.line >= first + removed) u.line += inserted - removed;
+        }
+    }
     // Told after the edit: the text is new but the map still old, so the
     // top is found by the map alone.
     ++editsSeen_;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/edit_history.h"
 #include "text/line_change_observer.h"
@@ -92,6 +93,20 @@ public:
     void ForgetHistory(const std::function<void()>& newText = {});
     bool CanUndo() const { return history_ && history_->CanUndo(); }
     bool CanRedo() const { return history_ && history_->CanRedo(); }
+    // Replaces [from, to) by `text`, cut down to Windows-1250, as one step,
+    // as a paste does: the operator's edit, the caret behind it.
+    void ReplaceAsOneStep(palvero::TextPlace from, palvero::TextPlace to, const QString& text);
+    // Words underlined with a red wavy line (the spelling check's), by line
+    // and sorted. They are no part of the text: no edit, no undo step. An
+    // edit drops those of the lines it replaced and moves those below.
+    struct Underline {
+        int line = 0;
+        int start = 0;
+        int length = 0;
+        friend auto operator<=>(const Underline&, const Underline&) = default;
+    };
+    void SetUnderlines(std::vector<Underline> underlines);
+    const std::vector<Underline>& Underlines() const { return underlines_; }
     // The selected text as the clipboard takes it, line breaks as "\n".
     QString SelectedText() const;
     // The widget's own context menu, Qt's items with Qt's texts: undo, redo,
@@ -164,6 +179,8 @@ private:
     void PasteSelectionAt(QPoint point);
     // The text an input method is composing, drawn at the caret.
     void PaintComposition(QPainter& painter);
+    // The underlines of row `span` on the screen row at `y`.
+    void PaintUnderlines(QPainter& painter, const palvero::RowSpan& span, int y);
 
     // The font's cell and row, and the rows at the view's width, anew.
     void MeasureFont();
@@ -237,4 +254,5 @@ private:
     // hook changed the text before it.
     std::uint64_t editsSeen_ = 0;
     QString composing_;
+    std::vector<Underline> underlines_;
 };

@@ -272,6 +272,12 @@ void PageView::InsertAsOneStep(const QString& text) {
     RunAsOneStep([&] { ReplaceSelection(bytes); });
 }
 
+void PageView::ReplaceAsOneStep(TextPlace from, TextPlace to, const QString& text) {
+    if (!rows_) return;
+    const std::string bytes = ToWindows1250(RestrictToWindows1250(text));
+    RunAsOneStep([&] { Replace(Clamped(std::min(from, to)), Clamped(std::max(from, to)), bytes); });
+}
+
 void PageView::OfferSelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && HasSelection()) {

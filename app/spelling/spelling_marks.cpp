@@ -11,6 +11,7 @@
 #include "encoding/windows1250.h"
 #include "error_display.h"
 #include "search/spelling_words.h"
+#include "spelling_menu.h"
 #include "text_conversion.h"
 #include "undo_steps.h"
 
@@ -28,19 +29,6 @@ constexpr int kMarginCharacters = 2000;
 // Texts whose marks are kept: a few screens' worth, many times over.
 constexpr qsizetype kCheckedTextsKept = 4096;
 constexpr char kObjectName[] = "SpellingMarks";
-
-bool IsModifierKey(int key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-           key == Qt::Key_Meta || key == Qt::Key_AltGr;
-}
-
-bool IsLetterText(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (QChar c : text) {
-        if (!palvero::IsWindows1250Letter(palvero::UnicodeToWindows1250(c.unicode()))) return false;
-    }
-    return true;
-}
 
 // The characters [from, to) of a block as Windows-1250 bytes, with the
 // words among them by column in the block. Words cut by the stretch's ends
@@ -409,23 +397,14 @@ void SpellingMarks::OpenMenu(int cursorPosition, const QPoint& globalPos) {
     if (word && !checker_->IsCorrect(stretch.Word(*word))) {
         const std::string text = stretch.Word(*word);
         const int position = block.position() + static_cast<int>(word->start);
-        QAction* first = menu->actions().value(0);
-        for (const std::string& suggestion : checker_->Suggestions(text)) {
-            auto* action = new QAction(FromWindows1250(suggestion), menu.get());
-            connect(action, &QAction::triggered, this,
-                    [=, this] { RunHandler([&] { ReplaceWord(position, text, suggestion); }); });
-            menu->insertAction(first, action);
-        }
-        auto* add = new QAction(QStringLiteral("Dodaj do słownika"), menu.get());
-        connect(add, &QAction::triggered, this, [this, text] {
-            RunHandler([&] {
+        AddSpellingItems(
+            *menu, checker_->Suggestions(text), this,
+            [=, this](const std::string& suggestion) { ReplaceWord(position, text, suggestion); },
+            [this, text] {
                 checker_->AddToUserList(text);
                 ForgetCheckedTexts();
                 Schedule();
             });
-        });
-        menu->insertAction(first, add);
-        menu->insertSeparator(first);
     }
     menu->exec(globalPos);
 }
