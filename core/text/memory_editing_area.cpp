@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "error.h"
 
@@ -85,21 +86,27 @@ void MemoryEditingArea::CollectGarbage() {
     garbage_ = 0;
 }
 
+MemoryEditingArea::Observers& MemoryEditingArea::Observers::operator=(const Observers&) {
+    if (!added.empty()) throw std::logic_error("a text assigned to an observed area");
+    return *this;
+}
+
 void MemoryEditingArea::AddObserver(LineChangeObserver* observer) {
     if (observer == nullptr) return;
-    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
-        observers_.push_back(observer);
+    if (std::find(observers_.added.begin(), observers_.added.end(), observer) ==
+        observers_.added.end()) {
+        observers_.added.push_back(observer);
     }
 }
 
 void MemoryEditingArea::RemoveObserver(LineChangeObserver* observer) {
-    std::erase(observers_, observer);
+    std::erase(observers_.added, observer);
 }
 
 void MemoryEditingArea::SetObserver(LineChangeObserver* observer) {
-    if (ownPlace_ == observer) return;
-    RemoveObserver(ownPlace_);
-    ownPlace_ = observer;
+    if (observers_.ownPlace == observer) return;
+    RemoveObserver(observers_.ownPlace);
+    observers_.ownPlace = observer;
     AddObserver(observer);
 }
 

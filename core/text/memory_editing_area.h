@@ -71,16 +71,16 @@ public:
 private:
     // Every edit starts here: lines [first, first + removed) are about to go.
     void Changing(int first, int removed) {
-        for (LineChangeObserver* observer : observers_) {
+        for (LineChangeObserver* observer : observers_.added) {
             observer->LinesChanging(*this, first, removed);
         }
     }
     // Every edit ends here: lines [first, first + removed) of the old text
     // became lines [first, ...) of this one, `oldAll` lines before it.
     void Changed(int first, int removed, int oldAll) {
-        if (observers_.empty()) return;
+        if (observers_.added.empty()) return;
         const int inserted = AllLinesCount() - (oldAll - removed);
-        for (LineChangeObserver* observer : observers_) {
+        for (LineChangeObserver* observer : observers_.added) {
             observer->LinesChanged(*this, first, removed, inserted);
         }
     }
@@ -103,6 +103,19 @@ private:
     void Adopt(LineBlock&& lines);
     std::size_t LineLength(int i) const { return spans_[static_cast<std::size_t>(i)].length; }
 
+    // Who is told of changes: those of this area, not of its copies. A copy
+    // starts with none. A text assigned to an area someone observes would
+    // reach them untold: refused as the bug it is, before anything is
+    // copied (declared first, this is assigned first).
+    struct Observers {
+        std::vector<LineChangeObserver*> added;
+        LineChangeObserver* ownPlace = nullptr;
+
+        Observers() = default;
+        Observers(const Observers&) {}
+        Observers& operator=(const Observers&);
+    };
+    Observers observers_;
     LineBytes bytes_;
     std::vector<Span, HugePageAllocator<Span>> spans_;
     std::size_t garbage_ = 0;
@@ -111,8 +124,6 @@ private:
     mutable int validStarts_ = 0;
     int checkedPrefix_ = 0;
     int repairedPrefix_ = 0;
-    std::vector<LineChangeObserver*> observers_;
-    LineChangeObserver* ownPlace_ = nullptr;
 };
 
 }  // namespace palvero

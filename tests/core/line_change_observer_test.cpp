@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,31 @@ TEST(LineChangeObserver, RefusedEditsReportNothing) {
     area.SetObserver(nullptr);
     area.Insert(0, "x");
     EXPECT_TRUE(follower.changes.empty());
+}
+
+// Observers follow the area they were given, not its copies: a copy edited
+// (a snapshot, a reference model) tells them nothing, and a text assigned to
+// an observed area, which would reach them untold, is refused.
+TEST(LineChangeObserver, ACopyOfTheAreaIsNotObserved) {
+    palvero::MemoryEditingArea area;
+    area.SetAllLines(Lines{"a", "b"});
+    Follower own(area);
+    Follower added(area);
+    area.SetObserver(&own);
+    area.AddObserver(&added);
+    palvero::MemoryEditingArea copy(area);
+    copy.Insert(0, "x");
+    palvero::MemoryEditingArea assigned;
+    assigned = area;
+    assigned.Delete(0);
+    EXPECT_TRUE(own.changes.empty());
+    EXPECT_TRUE(added.changes.empty());
+    EXPECT_THROW(area = copy, std::logic_error);
+    EXPECT_EQ(area.AllLines(), (Lines{"a", "b"}));
+    area.SetObserver(nullptr);
+    area.RemoveObserver(&added);
+    area = copy;
+    EXPECT_EQ(area.AllLines(), copy.AllLines());
 }
 
 }  // namespace
