@@ -36,6 +36,9 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    // Text dragged in arrives at the viewport.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
@@ -211,12 +214,16 @@ TextPlace PageView::PlaceAt(QPoint point) {
 }
 
 QRect PageView::CaretRect() const {
+    return PlaceRect(caret_);
+}
+
+QRect PageView::PlaceRect(TextPlace place) const {
     if (!rows_) return {};
-    const RowSpan span = rows_->RowOfPlace(caret_);
+    const RowSpan span = rows_->RowOfPlace(place);
     const std::int64_t screenRow = rows_->GlobalRow(span) - TopRow();
     if (screenRow < 0 || screenRow > viewport()->height() / rowHeight_ + 1) return {};
     // Spaces hanging past the edge put the caret at the edge.
-    const int column = std::min(caret_.column - static_cast<int>(span.start), rows_->Width());
+    const int column = std::min(place.column - static_cast<int>(span.start), rows_->Width());
     const QRect cell = CellRect(static_cast<int>(screenRow), column);
     return QRect(cell.left(), cell.top(), 1, rowHeight_);
 }
@@ -307,6 +314,7 @@ void PageView::paintEvent(QPaintEvent* event) {
     }
     PaintComposition(painter);
     if (caretShown_) painter.fillRect(CaretRect(), text);
+    if (dropPlace_) painter.fillRect(PlaceRect(*dropPlace_), text);
     // Showing a line may have counted its rows anew.
     if (rows_->TotalRows() != rowsBefore) {
         QMetaObject::invokeMethod(this, &PageView::UpdateScrollBar, Qt::QueuedConnection);
@@ -651,11 +659,23 @@ void PageView::mousePressEvent(QMouseEvent* event) {
         selecting_ = false;
         return;
     }
-    MoveCaret(PlaceAt(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (!(event->modifiers() & Qt::ShiftModifier) && MayStartDrag(point)) {
+        mayDrag_ = true;
+        pressPoint_ = point;
+        return;
+    }
+    MoveCaret(PlaceAt(point), (event->modifiers() & Qt::ShiftModifier) != 0);
     selecting_ = true;
 }
 
 void PageView::mouseMoveEvent(QMouseEvent* event) {
+    if (mayDrag_ && (event->buttons() & Qt::LeftButton)) {
+        if ((event->position().toPoint() - pressPoint_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+            StartDrag();
+        }
+        return;
+    }
     if (!rows_ || !selecting_ || !(event->buttons() & Qt::LeftButton)) return;
     DragTo(event->position().toPoint());
 }
@@ -683,6 +703,9 @@ void PageView::DragTo(QPoint point) {
 
 void PageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        // A press inside the selection that dragged nothing is a click.
+        if (mayDrag_) MoveCaret(PlaceAt(pressPoint_), false);
+        mayDrag_ = false;
         if (selecting_ && HasSelection()) OfferSelection();
         selecting_ = false;
         autoScroll_.stop();

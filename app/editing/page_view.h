@@ -67,6 +67,8 @@ public:
     // row shown.
     QRect CellRect(int screenRow, int column) const;
     QRect CaretRect() const;
+    // Where the caret would stand at `place`; empty off the screen.
+    QRect PlaceRect(palvero::TextPlace place) const;
     bool CaretShown() const { return caretShown_; }
 
     void LinesChanged(const palvero::MemoryEditingArea& area, int first, int removed,
@@ -154,8 +156,19 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Dragging text (page_view_drag.cpp): a press inside the selection may
+    // start a drag of it.
+    bool MayStartDrag(QPoint point);
+    void StartDrag();
+    // The place a drop would put text at, drawn as a caret; none to hide it.
+    void ShowDropPlace(std::optional<palvero::TextPlace> place);
+
     // Editing (page_view_editing.cpp).
     // The editing keys; false for keys that edit nothing.
     bool EditByKey(const QKeyEvent& event);
@@ -255,4 +268,11 @@ private:
     std::uint64_t editsSeen_ = 0;
     QString composing_;
     std::vector<Underline> underlines_;
+    // A press inside the selection: a drag of it if the mouse moves far
+    // enough, else a click where it was pressed.
+    bool mayDrag_ = false;
+    QPoint pressPoint_;
+    std::optional<palvero::TextPlace> dropPlace_;
+    // The text dragged out of this view was dropped back into it.
+    bool droppedHere_ = false;
 };

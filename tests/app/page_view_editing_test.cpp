@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -674,6 +676,55 @@ TEST_F(PageViewEditingTest, InputMethodsTypeAndAreAnswered) {
     EXPECT_EQ(around[24], u'b');
     EXPECT_EQ(view.inputMethodQuery(Qt::ImTextBeforeCursor).toString(), around.left(1024));
     EXPECT_EQ(view.inputMethodQuery(Qt::ImTextAfterCursor).toString(), around.mid(1024));
+}
+
+// Text dragged in from elsewhere goes in where it is dropped, cut down to
+// Windows-1250, as one step, in the view as in the widget; what is not text
+// is left to others. A press inside the selection that drags nothing is a
+// click there.
+TEST_F(PageViewEditingTest, DroppedTextAndAPressInsideTheSelection) {
+    const auto drop = [](QWidget* target, QPoint at, const QMimeData& data) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("żółw\n€ 日"));
+    // Files are the window's drop filter's; data with no text is no one's.
+    QMimeData bytes;
+    bytes.setData(QStringLiteral("application/octet-stream"), QByteArray("abc"));
+    const Lines start{"abc def", "ghi"};
+    // The middle of cell 5 of the first row, in both.
+    const QPoint at(4 + static_cast<int>(view.CellWidth() * 5.5), 4 + view.RowHeight() / 2);
+
+    Start(start, {0, 0}, {0, 0});
+    EXPECT_TRUE(drop(view.viewport(), at, text));
+    EXPECT_TRUE(drop(edit.viewport(), at, text));
+    const Lines wanted{"abc d\xBF\xF3\xB3w", "\x80 ?ef", "ghi"};
+    EXPECT_EQ(area.AllLines(), wanted);
+    EXPECT_EQ(EditLines(), wanted);
+    EXPECT_EQ(view.Caret(), PlaceInEdit(edit.textCursor().position()));
+    EXPECT_FALSE(view.HasSelection());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(area.AllLines(), start);
+    EXPECT_FALSE(drop(view.viewport(), at, bytes));
+    EXPECT_EQ(area.AllLines(), start);
+
+    // Pressed and released inside the selection: the caret goes there.
+    Start(start, {0, 1}, {1, 2});
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(view.HasSelection());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(view.HasSelection());
+    EXPECT_EQ(view.Caret(), (TextPlace{0, 5}));
 }
 
 struct MenuItem {
