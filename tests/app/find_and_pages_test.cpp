@@ -22,11 +22,6 @@ void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
 }
 
-// The first line shown at the top of the editing area.
-int TopLine() {
-    return TextEdit()->cursorForPosition(QPoint(2, 2)).blockNumber();
-}
-
 class FindAndPages : public AppFixture {
 protected:
     void Open(std::vector<std::string> lines) {
@@ -112,12 +107,12 @@ TEST_F(FindAndPages, FindBarWalksTheMatchesAndSaysWhereItWrapped) {
     QTest::keyClick(FindField(), Qt::Key_Escape);
     EXPECT_FALSE(FindBarPart()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), TextEdit());
-    EXPECT_EQ(TextEdit()->textCursor().selectedText(), QStringLiteral("łódź"));
+    EXPECT_EQ(EditorSelectedText(), QStringLiteral("łódź"));
     // Finding changed nothing and left nothing to undo.
     EXPECT_EQ(Area().Store().Text(),
               "ala ma\r\nkota. Ala ma\r\nkota\r\n\xA3\xD3\x44\x8F i "
               "\xB3\xF3\x64\x9F\r\n");
-    EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());
+    EXPECT_FALSE(EditorCanUndo());
     ExpectMirrorInStep();
 
     // F3 with the bar closed searches on and shows the bar again.
@@ -184,10 +179,10 @@ TEST_F(FindAndPages, GoToPageTakesANumberInRangeOnly) {
         EXPECT_EQ(QApplication::focusWidget(), TextEdit()) << row.typed;
         // The page's first line at the top, where the text reaches that far.
         if (row.page < 20) {
-            EXPECT_EQ(TopLine(), 9 * row.page) << row.typed;
+            EXPECT_EQ(EditorTopLine(), 9 * row.page) << row.typed;
         }
     }
-    EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());
+    EXPECT_FALSE(EditorCanUndo());
 }
 
 TEST_F(FindAndPages, GoToPageOfAnEmptyTextOffersTheTitlePageOnly) {
@@ -225,7 +220,7 @@ TEST_F(FindAndPages, CtrlPageDownAndUpGoFromPageToPage) {
     Key(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(Area().SelStart(), Area().LineIndex(198));
     EXPECT_EQ(Area().Count(), 200);
-    EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());
+    EXPECT_FALSE(EditorCanUndo());
 }
 
 // Records what the status line showed each time it was painted, and the

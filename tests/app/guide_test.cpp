@@ -50,7 +50,7 @@ TEST_F(Guide, F1AndTheMenuItemShowOneWindowBesideTheText) {
     EXPECT_FALSE(guide->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Window()->isEnabled());
-    EXPECT_EQ(TextEdit()->toPlainText(), QString()) << "F1 went into the text";
+    EXPECT_EQ(EditorText(), QString()) << "F1 went into the text";
 
     // Moved, hidden and asked for again, from the menu and from another of
     // the program's windows: the same window, where it was left.

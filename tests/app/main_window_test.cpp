@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, ToolButtonsAtTheirPlacesWithHints) {
 TEST_F(MainWindowTest, RightGuideLineMarksTwentyCharacters) {
     Area().SetAllLines({std::string(20, 'W'), ""});
     Area().SetSelStart(20);
-    const QRect caret = TextEdit()->cursorRect();
+    const QRect caret = EditorCaretRect();
     const int caretX = TextEdit()->viewport()->mapTo(Window(), caret.topLeft()).x();
     const int lineX = Part<QFrame>("rightEdge")->mapTo(Window(), QPoint(0, 0)).x();
     EXPECT_NEAR(caretX, lineX, 1);
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, StatusLineAfterKeyAndMouseReleases) {
     Area().SetAllLines(nine);
     ASSERT_EQ(Area().Count(), 9);
     Area().SetSelStart(Area().LineIndex(9));
-    const QRect caret = TextEdit()->cursorRect();
+    const QRect caret = EditorCaretRect();
     QTest::mouseClick(TextEdit()->viewport(), Qt::LeftButton, Qt::NoModifier, caret.center());
     EXPECT_TRUE(
         Part<QLabel>("statusText")->text().startsWith(QStringLiteral("Strona 1/0, kolumna: 0")))

@@ -267,7 +267,7 @@ TEST_F(Recovery, AnswersToTheOffer) {
         if (restored) {
             EXPECT_TRUE(Document().TextIsUnsaved());
             EXPECT_EQ(Area().SelStart(), Area().Store().TextLength());
-            EXPECT_FALSE(TextEdit()->document()->isUndoAvailable());
+            EXPECT_FALSE(EditorCanUndo());
             ExpectMirrorInStep();
             Document().Recovery()->Discard();
             Document().Recovery()->Flush();

@@ -250,7 +250,7 @@ TEST_F(TypingKeys, ContextMenuUndoesOneStepWithItsSelection) {
                 QTest::keyClick(menu, Qt::Key_Return);
                 chosen = true;
             });
-            const QPoint at = TextEdit()->cursorRect().center();
+            const QPoint at = EditorCaretRect().center();
             QContextMenuEvent request(QContextMenuEvent::Keyboard, at,
                                       TextEdit()->viewport()->mapToGlobal(at));
             QApplication::sendEvent(TextEdit(), &request);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "about_dialog.h"
@@ -58,6 +59,25 @@ T* Part(const char* name) {
 
 inline PageTextEdit* TextEdit() {
     return Part<PageTextEdit>("textEdit");
+}
+// What the tests read of the editing widget, in words that hold whichever
+// widget shows the text.
+inline bool EditorCanUndo() {
+    return TextEdit()->document()->isUndoAvailable();
+}
+inline QString EditorSelectedText() {
+    return TextEdit()->textCursor().selectedText();
+}
+// The caret, in the viewport's coordinates.
+inline QRect EditorCaretRect() {
+    return TextEdit()->cursorRect();
+}
+// The line shown at the top.
+inline int EditorTopLine() {
+    return TextEdit()->cursorForPosition(QPoint(2, 2)).blockNumber();
+}
+inline QString EditorText() {
+    return TextEdit()->toPlainText();
 }
 inline QToolButton* ToolButton(const char* name) {
     return Part<QToolButton>(name);
