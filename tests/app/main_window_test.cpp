@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "editing_area_cases.h"
 #include "error_display.h"
-#include "spelling_marks.h"
+#include "view_spelling_marks.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheEditingAreaAndInsertNothing) {
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(save.count(), 1);
     EXPECT_EQ(Area().Store().AllLines(), (std::vector<std::string>{"abc", ""}));
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 TEST_F(MainWindowTest, StatusLineAfterKeyAndMouseReleases) {
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList{QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.")});
     EXPECT_EQ(Area().Store().Text(), "");
-    while (SpellingMarks::Of(TextEdit()) && SpellingMarks::Of(TextEdit())->Pending()) {
+    while (ViewSpellingMarks::Of(TextEdit()) && ViewSpellingMarks::Of(TextEdit())->Pending()) {
         QApplication::processEvents();
     }
     QList<QObject*> objects = Window()->findChildren<QObject*>();

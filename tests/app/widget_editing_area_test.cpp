@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "editing_area_cases.h"
 #include "text_conversion.h"
+#include "widget_editing_area.h"
 
 namespace {
 
