@@ -300,9 +300,11 @@ void ViewSpellingMarks::ShowMarks() {
 bool ViewSpellingMarks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Shift+F10 asks for the menu as the Menu key does; X sends no
-        // request of its own for it.
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && checker_) {
+        // The Menu key and Shift+F10 ask for the menu at the caret (X sends
+        // no request of its own for Shift+F10).
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && checker_) {
             const QRect caret = view_->CaretRect();
             QContextMenuEvent request(QContextMenuEvent::Keyboard, caret.bottomLeft(),
                                       view_->viewport()->mapToGlobal(caret.bottomLeft()));

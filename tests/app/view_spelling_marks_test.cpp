@@ -84,7 +84,9 @@ protected:
 
     // Opens the view's context menu at `place` and gives its item texts,
     // then runs `use` on it (Esc closes it otherwise).
-    QStringList ViewMenu(palvero::TextPlace place, const std::function<void(QMenu&)>& use = {}) {
+    QStringList ViewMenu(palvero::TextPlace place, const std::function<void(QMenu&)>& use = {},
+                         Qt::Key key = Qt::Key_F10,
+                         Qt::KeyboardModifiers modifiers = Qt::ShiftModifier) {
         view_.SetCaret(place);
         QStringList items;
         QTimer::singleShot(0, [&] {
@@ -96,7 +98,7 @@ protected:
             if (use) use(*menu);
             if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
         });
-        QTest::keyClick(&view_, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(&view_, key, modifiers);
         QTest::qWait(50);
         return items;
     }
@@ -193,6 +195,10 @@ TEST_F(ViewSpellingMarksTest, TheMenuOffersSuggestionsFirstAndTakesOneAsOneStep)
     // On a word that is right, the view's own menu only.
     const QStringList plain = ViewMenu({0, 1});
     EXPECT_FALSE(plain.contains(QStringLiteral("Dodaj do słownika")));
+    // The Menu key as Shift+F10.
+    area_.SetAllLines({"xqz"});
+    EXPECT_TRUE(ViewMenu({0, 1}, {}, Qt::Key_Menu, Qt::NoModifier)
+                    .contains(QStringLiteral("Dodaj do słownika")));
 }
 
 // The program's own path to the dictionary (the tests' small one here):
