@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, StandardButtonsReadPolish) {
 
 // While no text is open the area is emptied after the operator's edits, not
 // by polling: once the warning and the emptied area are past, no object of
-// the windows but the caret holds a running timer, so nothing of ours wakes
+// the windows but the caret's blink holds a running timer, so nothing of ours wakes
 // the idle program.
 TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     Type(TextEdit(), QStringLiteral("a"));
@@ -252,10 +252,13 @@ TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     QList<QObject*> objects = Window()->findChildren<QObject*>();
     objects << Window();
     for (QObject* object : objects) {
-        // The blinking caret is Qt's own, and what the operator sees.
-        if (object->inherits("QWidgetTextControl")) continue;
         for (const QAbstractEventDispatcher::TimerInfo& timer :
              QAbstractEventDispatcher::instance()->registeredTimers(object)) {
+            // The blinking caret is what the operator sees.
+            if (object == TextEdit() &&
+                timer.interval == QApplication::cursorFlashTime() / 2) {
+                continue;
+            }
             ADD_FAILURE() << object->metaObject()->className() << " "
                           << object->objectName().toStdString() << " runs a timer of "
                           << timer.interval << " ms";

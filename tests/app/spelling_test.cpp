@@ -101,6 +101,8 @@ protected:
             if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
         });
         open();
+        // The view's menu pops up and returns at once.
+        QTest::qWaitFor([&] { return seen; }, 2000);
         EXPECT_TRUE(seen) << "no menu opened";
         return items;
     }
