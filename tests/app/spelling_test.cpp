@@ -102,8 +102,7 @@ protected:
         });
         open();
         // The view's menu pops up and returns at once.
-        QTest::qWaitFor([&] { return seen; }, 2000);
-        EXPECT_TRUE(seen) << "no menu opened";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 2000)) << "no menu opened";
         return items;
     }
 
