@@ -53,7 +53,6 @@ protected:
         }
     }
 
-
     FakeDialogs dialogs;
 
 private:

@@ -21,8 +21,7 @@ protected:
         for (std::int64_t row = rows.FirstRowOf(line); row < rows.TotalRows(); ++row) {
             const palvero::RowSpan span = rows.RowAt(row);
             if (span.line != line) break;
-            shown.emplace_back(
-                Area().Strings(line).substr(span.start, span.end - span.start));
+            shown.emplace_back(Area().Strings(line).substr(span.start, span.end - span.start));
         }
         return shown;
     }

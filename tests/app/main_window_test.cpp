@@ -255,8 +255,7 @@ TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
         for (const QAbstractEventDispatcher::TimerInfo& timer :
              QAbstractEventDispatcher::instance()->registeredTimers(object)) {
             // The blinking caret is what the operator sees.
-            if (object == TextEdit() &&
-                timer.interval == QApplication::cursorFlashTime() / 2) {
+            if (object == TextEdit() && timer.interval == QApplication::cursorFlashTime() / 2) {
                 continue;
             }
             ADD_FAILURE() << object->metaObject()->className() << " "

@@ -16,8 +16,8 @@
 #include "search/spelling_words.h"
 #include "spell_checker.h"
 #include "spelling_marks.h"
-#include "view_spelling_marks.h"
 #include "text_conversion.h"
+#include "view_spelling_marks.h"
 
 // Readable failures.
 static void PrintTo(const QStringList& list, std::ostream* out) {

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "page_lines.h"
-#include "view_spelling_marks.h"
 #include "text_fixture.h"
+#include "view_spelling_marks.h"
 
 namespace {
 
@@ -50,9 +50,7 @@ protected:
                                                    : page_lines::CaretOf(Area())));
         return {Area().Store().AllLines(), EditorAnchorPosition(), EditorCaretPosition()};
     }
-    static void Select(int anchor, int position) {
-        EditorSelect(anchor, position);
-    }
+    static void Select(int anchor, int position) { EditorSelect(anchor, position); }
     static void Commit(const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);

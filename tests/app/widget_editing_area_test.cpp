@@ -1,10 +1,11 @@
+#include "widget_editing_area.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
 #include "app_fixture.h"
 #include "editing_area_cases.h"
 #include "text_conversion.h"
-#include "widget_editing_area.h"
 
 namespace {
 

@@ -42,7 +42,6 @@ inline WindowEditingArea& Area() {
     return Document().Area();
 }
 
-
 // The child of `parent` of that type and name; a missing part fails the test
 // that asked for it.
 template <typename T>
