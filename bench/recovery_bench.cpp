@@ -9,7 +9,7 @@
 #include "cases.h"
 #include "main_window.h"
 #include "page_document.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "pages/page_geometry.h"
 #include "recovery_copy.h"
 #include "widget_editing_area.h"
@@ -31,7 +31,7 @@ void KeyWithRecovery(benchmark::State& state, int lines, bool recovery) {
     // key after an open does.
     copy->Discard();
     area.SetObserver(recovery ? copy : nullptr);
-    BenchTextEdit()->document()->clearUndoRedoStacks();
+    BenchTextEdit()->ForgetHistory();
     const int count = area.Count();
     const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Store().TextLength());

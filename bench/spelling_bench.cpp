@@ -10,9 +10,9 @@
 #include "cases.h"
 #include "main_window.h"
 #include "page_document.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "pages/page_geometry.h"
-#include "spelling_marks.h"
+#include "view_spelling_marks.h"
 #include "widget_editing_area.h"
 #include "window_fonts.h"
 #include "window_support.h"
@@ -24,14 +24,14 @@ namespace {
 bool UseCheck(bool attached) {
     EnsureWindows();
     if (!attached) {
-        SpellingMarks::Detach(BenchTextEdit());
+        ViewSpellingMarks::Detach(BenchTextEdit());
         return true;
     }
-    if (!SpellingMarks::Of(BenchTextEdit())) new SpellingMarks(BenchTextEdit());
+    if (!ViewSpellingMarks::Of(BenchTextEdit())) new ViewSpellingMarks(BenchTextEdit());
     // The dictionary loads on the first idle moment the editor holds text.
-    if (BenchTextEdit()->document()->isEmpty()) ShowInWindow("short", {"ala"});
-    for (int i = 0; i < 3 && !SpellingMarks::Of(BenchTextEdit())->Checker(); ++i) Settle();
-    return SpellingMarks::Of(BenchTextEdit())->Checker() != nullptr;
+    if (BenchWindow()->document().Area().Store().TextLength() == 0) ShowInWindow("short", {"ala"});
+    for (int i = 0; i < 3 && !ViewSpellingMarks::Of(BenchTextEdit())->Checker(); ++i) Settle();
+    return ViewSpellingMarks::Of(BenchTextEdit())->Checker() != nullptr;
 }
 
 void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
@@ -42,7 +42,7 @@ void KeyAtTheEnd(benchmark::State& state, int lines, bool attached) {
         return;
     }
     WindowEditingArea& area = BenchWindow()->document().Area();
-    BenchTextEdit()->document()->clearUndoRedoStacks();
+    BenchTextEdit()->ForgetHistory();
     const int count = area.Count();
     const auto key = [&](auto&& timed) {
         area.SetSelStart(area.Store().TextLength());

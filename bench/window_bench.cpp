@@ -14,7 +14,7 @@
 #include "formats/page_text_file.h"
 #include "main_window.h"
 #include "page_document.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
 #include "text/memory_editing_area.h"
@@ -121,7 +121,7 @@ void KeyInWindow(benchmark::State& state, int lines, KeyKind kind) {
     WindowEditingArea& area = BenchWindow()->document().Area();
     if (!keyCase.tail.empty()) area.ReplaceLines(keyCase.first, keyCase.count, keyCase.tail);
     // Undo must take back the key alone, never merged with the set-up.
-    BenchTextEdit()->document()->clearUndoRedoStacks();
+    BenchTextEdit()->ForgetHistory();
     const int count = area.Count();
     // One key and its undo; false when the key did not do the case's work.
     const auto key = [&](auto&& timed) {
@@ -262,7 +262,7 @@ void OpenInWindow(benchmark::State& state, int lines) {
     EnsureWindows();
     // The spelling check takes its dictionary once the editor holds text:
     // before the first timed open, not in it.
-    if (BenchTextEdit()->document()->isEmpty()) ShowInWindow("short", {"ala"});
+    if (BenchWindow()->document().Area().Store().TextLength() == 0) ShowInWindow("short", {"ala"});
     for (auto _ : state) {
         WindowDialogs().fileName = path;
         WindowDialogs().lastError.clear();

@@ -10,11 +10,11 @@
 #include "main_window.h"
 #include "page_document.h"
 #include "page_file_bytes.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "pages/page_layout.h"
-#include "spelling_marks.h"
 #include "startup.h"
 #include "text_conversion.h"
+#include "view_spelling_marks.h"
 #include "widget_editing_area.h"
 #include "window_fonts.h"
 
@@ -36,8 +36,8 @@ MainWindow* BenchWindow() {
     return WindowSlot();
 }
 
-PageTextEdit* BenchTextEdit() {
-    return BenchWindow()->findChild<PageTextEdit*>(QStringLiteral("textEdit"));
+PageView* BenchTextEdit() {
+    return BenchWindow()->findChild<PageView*>(QStringLiteral("textEdit"));
 }
 
 void EnsureWindows() {
@@ -143,7 +143,7 @@ void Settle() {
     // After a change the spelling check runs in idle slices; the work of a
     // case is done when they are.
     while (BenchWindow() != nullptr) {
-        const SpellingMarks* marks = SpellingMarks::Of(BenchTextEdit());
+        const ViewSpellingMarks* marks = ViewSpellingMarks::Of(BenchTextEdit());
         if (marks == nullptr || !marks->Pending()) break;
         QApplication::processEvents();
     }

@@ -7,7 +7,7 @@
 #include "dialogs.h"
 
 class MainWindow;
-class PageTextEdit;
+class PageView;
 class QPlainTextEdit;
 class QWidget;
 
@@ -35,7 +35,7 @@ BenchDialogs& WindowDialogs();
 void EnsureWindows();
 // The main window once EnsureWindows made it, else nullptr; its editing widget.
 MainWindow* BenchWindow();
-PageTextEdit* BenchTextEdit();
+PageView* BenchTextEdit();
 
 // A bare QPlainTextEdit with the editing area's font, size and wrapping,
 // shown as a window of its own.

@@ -455,6 +455,7 @@ void PageView::MeasureScreen() {
 }
 
 void PageView::EnsureCaretVisible() {
+    if (!rows_) return;
     // Lines are counted as they are shown, which can move the caret's row:
     // the screen is counted before the caret is placed on it, and again
     // where it lands (twice is enough: lines once counted stay counted).

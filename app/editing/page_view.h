@@ -53,6 +53,10 @@ public:
     // where it is when `keepAnchor`, and scrolls it into view.
     void SetCaret(palvero::TextPlace place, bool keepAnchor = false);
     void SelectAll();
+    // Scrolls the caret's row into view.
+    void EnsureCaretVisible();
+    // The margin kept left of the rows and above the first, in pixels.
+    int Margin() const { return margin_; }
     // Scrolls so that `line` is the top row, as far as the rows reach.
     void ShowLineAtTop(int line);
 
@@ -95,6 +99,7 @@ public:
     void ForgetHistory(const std::function<void()>& newText = {});
     bool CanUndo() const { return history_ && history_->CanUndo(); }
     bool CanRedo() const { return history_ && history_->CanRedo(); }
+    std::size_t UndoSteps() const { return history_ ? history_->UndoSteps() : 0; }
     // Replaces [from, to) by `text`, cut down to Windows-1250, as one step,
     // as a paste does: the operator's edit, the caret behind it.
     void ReplaceAsOneStep(palvero::TextPlace from, palvero::TextPlace to, const QString& text);
@@ -200,7 +205,6 @@ private:
     void LayOutRows();
     void UpdateScrollBar();
     void ScrollToRow(std::int64_t row);
-    void EnsureCaretVisible();
     // Counts the rows of the lines on the screen, as painting them would.
     void MeasureScreen();
     // The caret moved: the old and new caret rows and any selection change

@@ -31,16 +31,16 @@
 #include "long_work.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "pages/page_geometry.h"
 #include "program_settings.h"
 #include "readable_colour.h"
 #include "set_window.h"
-#include "spelling_marks.h"
 #include "spoken_notice.h"
 #include "status_line.h"
 #include "text_fit.h"
-#include "widget_editing_area.h"
+#include "view_editing_area.h"
+#include "view_spelling_marks.h"
 #include "window_fonts.h"
 
 namespace {
@@ -92,14 +92,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FitTexts(this, {newTextButton_, openTextButton_, saveTextButton_, clearTextButton_,
                     repairLayoutButton_});
 
-    document_ = new PageDocument(std::make_unique<WidgetEditingArea>(textEdit_), this, textEdit_);
-    new SpellingMarks(textEdit_);  // owned by the editing widget
+    document_ = new PageDocument(std::make_unique<ViewEditingArea>(textEdit_), this, textEdit_);
+    new ViewSpellingMarks(textEdit_);  // owned by the editing view
     textEdit_->onKeyPress = [this](const std::function<void()>& applyKey) {
         document_->TypeKey(applyKey);
     };
-    connect(textEdit_, &PageTextEdit::keyReleased, this,
+    connect(textEdit_, &PageView::keyReleased, this,
             [this] { RunHandler([this] { updateStatusLine(); }); });
-    connect(textEdit_, &PageTextEdit::mouseReleased, this,
+    connect(textEdit_, &PageView::mouseReleased, this,
             [this] { RunHandler([this] { updateStatusLine(); }); });
     connect(document_, &PageDocument::caretMoved, this, &MainWindow::showCaretPage);
     connect(document_, &PageDocument::longWorkStarted, this, &MainWindow::showLongWork);
@@ -249,14 +249,14 @@ void MainWindow::createWidgets() {
 
     pageArea_ = CreatePanel(client_, "pageArea", QRect(0, 64, 593, 457), Qt::white);
 
-    textEdit_ = new PageTextEdit(client_);
+    textEdit_ = new PageView(client_);
     textEdit_->setObjectName(QStringLiteral("textEdit"));
     textEdit_->setGeometry(16, 96, 561, 409);
     textEdit_->setFont(EditingAreaFont());
 
     // The right guide line marks the real right edge of 20 characters.
     const QFontMetrics metrics(EditingAreaFont());
-    const int textLeft = textEdit_->x() + static_cast<int>(textEdit_->document()->documentMargin());
+    const int textLeft = textEdit_->x() + textEdit_->Margin();
     const int rightEdge = textLeft + metrics.horizontalAdvance(QString(palvero::PageWidth, u'm'));
     rightEdge_ = CreatePanel(client_, "rightEdge", QRect(rightEdge, 99, 1, 385), Qt::black);
     rightEdge_->setAccessibleName(QStringLiteral("Prawa krawędź wiersza"));
@@ -520,8 +520,8 @@ void MainWindow::repairLayout() {
 
 void MainWindow::openFindBar() {
     // The selected words are what is sought, a line break in them a space.
-    QString selected = textEdit_->textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, u' ');
+    QString selected = textEdit_->SelectedText();
+    selected.replace(u'\n', u' ');
     findBar_->open(selected);
     placeFindBar();
 }
@@ -575,7 +575,7 @@ void MainWindow::placeFindBar() {
     const int overlap = findBar_->isVisible() ? std::max(0, textBottom - top) : 0;
     textEdit_->resize(textEdit_->width(), fullTextHeight_ - overlap);
     findBar_->raise();
-    textEdit_->ensureCursorVisible();
+    textEdit_->EnsureCaretVisible();
 }
 
 void MainWindow::askForPage() {

@@ -12,7 +12,7 @@ class FindBar;
 class GuideWindow;
 class GoToPageDialog;
 class NewTextDialog;
-class PageTextEdit;
+class PageView;
 class ProgramSettings;
 class QMenu;
 class QAction;
@@ -109,7 +109,7 @@ private:
     QToolButton* clearTextButton_ = nullptr;
     QToolButton* repairLayoutButton_ = nullptr;
     QFrame* pageArea_ = nullptr;
-    PageTextEdit* textEdit_ = nullptr;
+    PageView* textEdit_ = nullptr;
     QFrame* rightEdge_ = nullptr;
     QLabel* ruler_ = nullptr;
     QFrame* leftEdge_ = nullptr;

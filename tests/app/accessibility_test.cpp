@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "page_view.h"
 #include "spoken_notice.h"
 
 namespace {
@@ -40,7 +41,8 @@ bool IsControl(QWidget* widget) {
     }
     return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
            qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget) ||
-           qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget);
+           qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+           qobject_cast<PageView*>(widget);
 }
 
 QString Describe(QWidget* window, QWidget* widget) {

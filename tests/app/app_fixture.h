@@ -53,11 +53,6 @@ protected:
         }
     }
 
-    // The widget's document must hold exactly what the mirror holds.
-    static void ExpectMirrorInStep() {
-        EXPECT_EQ(WidgetArea().ReadDocumentLines(), WidgetArea().Mirror().AllLines());
-    }
-
     FakeDialogs dialogs;
 
 private:

@@ -211,7 +211,7 @@ TEST_F(CommandLineFile, OpensAsOtworz) {
     EXPECT_EQ(Document().CurrentFileName(), QFile::decodeName(QByteArray::fromStdString(path)));
     EXPECT_FALSE(Document().TextIsUnsaved());
     EXPECT_TRUE(dialogs.shown.empty());
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 TEST_F(CommandLineFile, MissingFileGivesTheOpenError) {

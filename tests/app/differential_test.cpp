@@ -1,7 +1,6 @@
 // Inputs on which the differential fuzz target once found the window's
 // editing area apart from the in-memory one, kept as plain tests so that the
 // ordinary build runs them too.
-#include <QTextCursor>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -16,10 +15,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using Differential = AppFixture;
 
-void ExpectSameArea(WidgetEditingArea& window, const palvero::MemoryEditingArea& memory) {
-    EXPECT_EQ(window.Mirror().AllLines(), memory.AllLines());
+void ExpectSameArea(WindowEditingArea& window, const palvero::MemoryEditingArea& memory) {
+    EXPECT_EQ(window.Store().AllLines(), memory.AllLines());
     EXPECT_EQ(window.SelStart(), memory.SelStart());
-    EXPECT_EQ(window.ReadDocumentLines(), window.Mirror().AllLines());
+    ExpectViewInStep();
 }
 
 // The operator pastes a text of a few dozen lines and repairs it: the
@@ -32,9 +31,8 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
         Area().SetAllLines({});
         const std::string pasted =
             "QM" + std::string(static_cast<std::size_t>(breaks), '\r') + "bj";
-        QTextCursor cursor = TextEdit()->textCursor();
-        cursor.insertText(FromWindows1250(pasted));
-        TextEdit()->setTextCursor(cursor);
+        const palvero::TextPlace caret = TextEdit()->Caret();
+        TextEdit()->ReplaceAsOneStep(caret, caret, FromWindows1250(pasted));
 
         palvero::MemoryEditingArea expected;
         expected.SetAllLines(Area().Store().AllLines());
@@ -42,7 +40,7 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
         palvero::RepairFormatting(expected, inProgress);
 
         ToolButton("repairLayoutButton")->click();
-        ExpectSameArea(WidgetArea(), expected);
+        ExpectSameArea(Area(), expected);
     }
 }
 
@@ -51,7 +49,7 @@ TEST_F(Differential, RepairAfterPastingManyLines) {
 TEST_F(Differential, ReplaceLinesBehindTheLastLine) {
     const Lines start[] = {{"\xFF"}, {"ab", "cd"}, {"ab", ""}};
     for (const Lines& lines : start) {
-        WidgetEditingArea& window = WidgetArea();
+        WindowEditingArea& window = Area();
         palvero::MemoryEditingArea memory;
         window.SetAllLines(lines);
         memory.SetAllLines(lines);

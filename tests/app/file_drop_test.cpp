@@ -73,7 +73,7 @@ TEST_F(FileDrop, FirstLocalFileOpensAfterTheQuestion) {
         EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("unsaved"));
         EXPECT_EQ(Area().Store().AllLines(), row.opened);
         EXPECT_FALSE(Document().TextIsUnsaved());
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(FileDrop, TextIsInsertedNotOpened) {
     EXPECT_EQ(Area().Store().AllLines(), (Lines{"\xb3\xf3\x64\x9f"}));
     EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00001.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 }  // namespace

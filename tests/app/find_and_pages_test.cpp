@@ -113,7 +113,7 @@ TEST_F(FindAndPages, FindBarWalksTheMatchesAndSaysWhereItWrapped) {
               "ala ma\r\nkota. Ala ma\r\nkota\r\n\xA3\xD3\x44\x8F i "
               "\xB3\xF3\x64\x9F\r\n");
     EXPECT_FALSE(EditorCanUndo());
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 
     // F3 with the bar closed searches on and shows the bar again.
     Key(Qt::Key_F3);

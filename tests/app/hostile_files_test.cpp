@@ -175,14 +175,10 @@ protected:
         }
     }
 
-    // The lines as the area holds them, and the widget's document the same.
+    // The lines as the area holds them (the view shows that very store).
     static void ExpectArea(const Lines& lines, const char* when) {
-        // The window's area over the widget; a view of the store has no
-        // second copy to compare.
-        const WidgetEditingArea& area = WidgetArea();
-        ExpectSame(lines, area.Store().AllLines(), std::string("lines ") + when);
-        ExpectSame(area.Store().AllLines(), area.ReadDocumentLines().ToStrings(),
-                   std::string("the widget's lines ") + when);
+        ExpectSame(lines, Area().Store().AllLines(), std::string("lines ") + when);
+        ExpectViewInStep();
     }
 
     QTemporaryDir dir;
@@ -203,7 +199,7 @@ TEST_P(HostileFiles, OpenShowTypeSaveReopen) {
     // other than a space at a wrap.
     QTest::keyClick(TextEdit(), Qt::Key_End, Qt::ControlModifier);
     Type(TextEdit(), QStringLiteral("x"));
-    ExpectMirrorInStep();
+    ExpectViewInStep();
     palvero::MemoryEditingArea typed = Area().Store();
     ExpectSame(Kept(opened) + "x", Kept(Counted(typed)), "characters kept by typing");
     QApplication::processEvents();

@@ -1,7 +1,6 @@
 // The layout pass skips the lines its last run found in order. In the window
 // the operator's own edits (typing on any page, Enter, Backspace, undo, redo,
 // paste) must reach that note as the program's do.
-#include <QPlainTextEdit>
 #include <random>
 
 #include "../core/layout_reference.h"
@@ -27,12 +26,11 @@ TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    PageTextEdit* memo = TextEdit();
+    PageView* memo = TextEdit();
     for (int step = 0; step < 250; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(pick(0, memo->document()->characterCount() - 1));
-        memo->setTextCursor(cursor);
+        const int length = Area().Store().TextLength() - (Area().AllLinesCount() - 1);
+        memo->SetCaret(EditorPlace(pick(0, length)));
         switch (pick(0, 6)) {
             case 0:
                 Type(memo, QStringLiteral("\r"));
@@ -47,22 +45,23 @@ TEST_F(LayoutAfterEdits, PassGivesWhatAWholePassGivesAfterOperatorEdits) {
                 memo->redoStep();
                 break;
             case 4:
-                memo->insertPlainText(QStringLiteral("wklejony tekst dłuższy niż wiersz\n--"));
+                memo->ReplaceAsOneStep(memo->Caret(), memo->Caret(),
+                                       QStringLiteral("wklejony tekst dłuższy niż wiersz\n--"));
                 break;
             default:
                 Type(memo, QStringLiteral("abc de"));
                 break;
         }
-        ExpectMirrorInStep();
+        ExpectViewInStep();
 
         palvero::MemoryEditingArea whole;
-        whole.SetAllLines(WidgetArea().ReadDocumentLines());
+        whole.SetAllLines(Area().Store().AllLines());
         whole.SetSelStart(Area().SelStart());
         Document().LayoutPages();
         reference::LayoutPages(whole);
         ASSERT_EQ(Area().Store().AllLines(), whole.AllLines());
         ASSERT_EQ(Area().SelStart(), whole.SelStart());
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
 }
 

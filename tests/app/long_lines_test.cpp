@@ -1,154 +1,73 @@
-// A line too long for breaking rows at spaces makes the editing area break
-// its rows anywhere, from before the widget lays the line out until the next
-// text is loaded.
+// Long lines in the window's view: rows break at the view's width, at
+// spaces as in any text (a line too long for that breaks anywhere, the
+// others keep their breaks), nothing scrolls sideways, and the scroll range
+// follows the rows as a line grows and as lines come and go.
 #include <QApplication>
-#include <QClipboard>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include "app_fixture.h"
+#include "view/text_rows.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kLong(kLongestWordWrappedLine + 1, 'a');
-const std::string kLongest(kLongestWordWrappedLine, 'a');
-
 class LongLines : public AppFixture {
 protected:
-    static bool RowsBreakAnywhere() {
-        return TextEdit()->wordWrapMode() == QTextOption::WrapAnywhere;
+    // The rows of `line`, each as its bytes.
+    static std::vector<std::string> RowsOf(int line) {
+        palvero::TextRows& rows = *TextEdit()->Rows();
+        std::vector<std::string> shown;
+        for (std::int64_t row = rows.FirstRowOf(line); row < rows.TotalRows(); ++row) {
+            const palvero::RowSpan span = rows.RowAt(row);
+            if (span.line != line) break;
+            shown.emplace_back(Area().Strings(line).substr(span.start, span.end - span.start));
+        }
+        return shown;
     }
 };
 
-TEST_F(LongLines, ProgramEditsSwitchBeforeTheWidgetSeesTheLine) {
-    struct Case {
-        const char* name;
-        std::function<void(WindowEditingArea&)> edit;
-        bool anywhere;
-    };
-    const std::vector<Case> cases = {
-        {"LoadShortLines",
-         [](auto& a) {
-             a.SetAllLines({"ala", kLongest});
-         },
-         false},
-        {"LoadALongLine",
-         [](auto& a) {
-             a.SetAllLines({"ala", kLong, ""});
-         },
-         true},
-        {"InsertALongLine", [](auto& a) { a.Insert(1, kLong); }, true},
-        {"ReplaceByALongLine", [](auto& a) { a.ReplaceLines(0, 1, {kLong}); }, true},
-        {"InsertAShortLine", [](auto& a) { a.Insert(1, "kot"); }, false},
-        {"ClearALongLine",
-         [](auto& a) {
-             a.Insert(1, kLong);
-             a.Clear();
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Area().SetAllLines({"ala", "ma"});
-        ASSERT_FALSE(RowsBreakAnywhere());
-        c.edit(Area());
-        EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
-        ExpectMirrorInStep();
-    }
-}
-
-// Wrapping the long line away gives the rows back their breaks at spaces;
-// undo, an edit the operator makes, brings both back.
-TEST_F(LongLines, LastLongLineGoneBreaksAtSpacesAgain) {
-    Document().SetCurrentFileName(QStringLiteral("00001.txt"));
-    const Lines withLongLine = {"   Tekst nr 00001", std::string(5000, 'x') + " y"};
-    Area().SetAllLines(withLongLine);
-    ASSERT_TRUE(RowsBreakAnywhere());
-    // A key on the last page wraps the long line into lines of 20.
-    TextEdit()->moveCursor(QTextCursor::End);
-    Type(TextEdit(), QStringLiteral("z"));
-    ASSERT_GT(Area().Count(), 200);
-    EXPECT_FALSE(RowsBreakAnywhere());
-    TextEdit()->undoStep();
-    EXPECT_EQ(Area().Store().AllLines(), withLongLine);
-    EXPECT_TRUE(RowsBreakAnywhere());
-    ExpectMirrorInStep();
-    Area().Delete(1);
-    EXPECT_FALSE(RowsBreakAnywhere());
-}
-
-// A paste reaches the editing area through the document, which tells of the
-// change before the widget lays the line out.
-TEST_F(LongLines, PastingALongRunSwitchesBeforeTheLineIsLaidOut) {
-    struct Case {
-        const char* name;
-        QString pasted;
-        bool anywhere;
-    };
-    const std::vector<Case> cases = {
-        {"ShortRuns", QString(3000, u'b') + u'\n' + QString(3000, u'c'), false},
-        {"ALongRun", QString(20000, u'b'), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Area().SetAllLines({"ala", "ma"});
-        TextEdit()->moveCursor(QTextCursor::End);
-        QApplication::clipboard()->setText(c.pasted);
-        TextEdit()->paste();
-        // The widget lays out the line as the paste lands, with the rows it
-        // breaks then; a later switch would leave that layout behind.
-        const QTextBlock landed = TextEdit()->textCursor().block();
-        EXPECT_EQ(landed.layout()->textOption().wrapMode() == QTextOption::WrapAnywhere,
-                  c.anywhere);
-        EXPECT_EQ(RowsBreakAnywhere(), c.anywhere);
-        EXPECT_EQ(Area().Count(), c.anywhere ? 2 : 3);
-        ExpectMirrorInStep();
-    }
-}
-
-}  // namespace
-
-// The area lays rows out itself (see RowLayout): rows still break at the
-// view's width, nothing scrolls sideways, and the scroll range follows the
-// rows as a line grows by typing and as lines come and go.
 TEST_F(LongLines, RowsBreakAtTheViewWidthAndTheScrollRangeFollows) {
-    QPlainTextEdit* memo = TextEdit();
-    QTextDocument* document = memo->document();
+    PageView* view = TextEdit();
     Document().SetCurrentFileName(QStringLiteral("00001.txt"));
     Area().SetAllLines({"ala"});
     QApplication::processEvents();
-    const int shortRange = memo->verticalScrollBar()->maximum();
+    const int shortRange = view->verticalScrollBar()->maximum();
 
-    Area().SetAllLines({std::string(3000, 'a')});
+    std::string words;
+    while (words.size() < 300) words += "ala ma kota ";
+    Area().SetAllLines({std::string(3000, 'a'), words});
+    Area().ShowLineAtTop(0);
     QApplication::processEvents();
-    const QTextBlock block = document->firstBlock();
-    document->documentLayout()->blockBoundingRect(block);
-    const int rows = block.layout()->lineCount();
-    EXPECT_GT(rows, 10);
-    for (int i = 0; i < rows; ++i) {
-        EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), memo->viewport()->width());
+    const std::vector<std::string> rows = RowsOf(0);
+    EXPECT_GT(rows.size(), 10u);
+    for (const std::string& row : rows) {
+        EXPECT_LE(static_cast<int>(row.size()), view->CellsPerRow());
     }
-    EXPECT_EQ(document->lineCount(), rows);
-    const int longRange = memo->verticalScrollBar()->maximum();
+    const int longRange = view->verticalScrollBar()->maximum();
     EXPECT_GT(longRange, shortRange);
-    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 
-    // An edit inside the one block, as a paste at the line's end makes.
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString(500, u'b'));
-    QApplication::processEvents();
-    document->documentLayout()->blockBoundingRect(document->firstBlock());
-    EXPECT_GT(document->firstBlock().layout()->lineCount(), rows);
-    EXPECT_EQ(document->lineCount(), document->firstBlock().layout()->lineCount());
-    EXPECT_GT(memo->verticalScrollBar()->maximum(), longRange);
-    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+    // A line too long for breaking at spaces leaves the other lines their
+    // breaks at spaces (the widget broke every row anywhere then).
+    const std::vector<std::string> wordRows = RowsOf(1);
+    ASSERT_GT(wordRows.size(), 2u);
+    for (std::size_t i = 0; i + 1 < wordRows.size(); ++i) {
+        EXPECT_EQ(wordRows[i].back(), ' ') << wordRows[i];
+    }
 
-    Area().SetAllLines({"ala", "ma"});
+    // The line grows, as a paste at its end makes it.
+    const palvero::TextPlace end{0, 3000};
+    view->ReplaceAsOneStep(end, end, QString(500, u'b'));
+    Area().ShowLineAtTop(0);
     QApplication::processEvents();
-    EXPECT_EQ(memo->verticalScrollBar()->maximum(), shortRange);
+    EXPECT_GT(RowsOf(0).size(), rows.size());
+    EXPECT_GT(view->verticalScrollBar()->maximum(), longRange);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+    Area().SetAllLines({"ala"});
+    QApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), shortRange);
 }
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "editing_area_cases.h"
 #include "error_display.h"
-#include "spelling_marks.h"
+#include "view_spelling_marks.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheEditingAreaAndInsertNothing) {
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(save.count(), 1);
     EXPECT_EQ(Area().Store().AllLines(), (std::vector<std::string>{"abc", ""}));
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 TEST_F(MainWindowTest, StatusLineAfterKeyAndMouseReleases) {
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, StandardButtonsReadPolish) {
 
 // While no text is open the area is emptied after the operator's edits, not
 // by polling: once the warning and the emptied area are past, no object of
-// the windows but the caret holds a running timer, so nothing of ours wakes
+// the windows but the caret's blink holds a running timer, so nothing of ours wakes
 // the idle program.
 TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     Type(TextEdit(), QStringLiteral("a"));
@@ -246,16 +246,18 @@ TEST_F(MainWindowTest, IdleWindowRunsNoTimer) {
     EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
               QStringList{QStringLiteral("Otwórz najpierw istniejący tekst lub stwórz nowy.")});
     EXPECT_EQ(Area().Store().Text(), "");
-    while (SpellingMarks::Of(TextEdit()) && SpellingMarks::Of(TextEdit())->Pending()) {
+    while (ViewSpellingMarks::Of(TextEdit()) && ViewSpellingMarks::Of(TextEdit())->Pending()) {
         QApplication::processEvents();
     }
     QList<QObject*> objects = Window()->findChildren<QObject*>();
     objects << Window();
     for (QObject* object : objects) {
-        // The blinking caret is Qt's own, and what the operator sees.
-        if (object->inherits("QWidgetTextControl")) continue;
         for (const QAbstractEventDispatcher::TimerInfo& timer :
              QAbstractEventDispatcher::instance()->registeredTimers(object)) {
+            // The blinking caret is what the operator sees.
+            if (object == TextEdit() && timer.interval == QApplication::cursorFlashTime() / 2) {
+                continue;
+            }
             ADD_FAILURE() << object->metaObject()->className() << " "
                           << object->objectName().toStdString() << " runs a timer of "
                           << timer.interval << " ms";

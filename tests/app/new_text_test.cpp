@@ -45,7 +45,7 @@ TEST_P(NewText, FromTheEntryAsTyped) {
     const std::string firstLine = "   Tekst nr " + c.number;
     EXPECT_EQ(Document().CurrentFileName(), QString::fromStdString(c.number + ".txt"));
     EXPECT_EQ(Area().Store().AllLines(), (Lines{firstLine, ""}));
-    ExpectMirrorInStep();
+    ExpectViewInStep();
     EXPECT_EQ(Area().SelStart(), static_cast<int>(firstLine.size()) + 2);
     EXPECT_FALSE(NewTextWindow()->isVisible());
     EXPECT_EQ(NewTextNumber()->text(), c.entry);
@@ -85,7 +85,7 @@ TEST_F(AppFixture, NewTextAddsBehindATextAlreadyThere) {
         NewTextWindow()->showAndRaise();
         QTest::mouseClick(NewTextOk(), Qt::LeftButton);
         EXPECT_EQ(Area().Store().AllLines(), row.expected);
-        ExpectMirrorInStep();
+        ExpectViewInStep();
         EXPECT_EQ(Document().CurrentFileName(), QStringLiteral("00002.txt"));
     }
     QTest::mouseClick(TextEdit()->viewport(), Qt::LeftButton);

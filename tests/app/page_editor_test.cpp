@@ -252,7 +252,7 @@ TEST_F(PageEditor, UndoTakesBackAKeyTogetherWithItsWrap) {
         ExpectTextAndCaret(before, {1, 22});
         QTest::keyClick(TextEdit(), redo.key(), redo.keyboardModifiers());
         EXPECT_EQ(Area().Store().AllLines(), after);
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(PageEditor, RepairAndClearButtonsAreOneUndoStepEach) {
 }
 
 // On a long text a key that wraps one line on the last page changes only a
-// few lines of the widget's document, and a repair of a laid-out text none.
+// few lines of the view, and a repair of a laid-out text none.
 TEST_F(PageEditor, LayoutChangesReachTheWidgetAsSmallEdits) {
     Lines lines = {"   Tekst nr 00001"};
     while (lines.size() < 3000) {
@@ -304,12 +304,12 @@ TEST_F(PageEditor, LayoutChangesReachTheWidgetAsSmallEdits) {
     Document().SetLastCaretPage(palvero::PageOfLine(3000));
 
     int changed = 0;
-    QObject::connect(TextEdit()->document(), &QTextDocument::contentsChange,
-                     [&changed](int, int removed, int added) { changed += removed + added; });
+    QObject::connect(TextEdit(), &PageView::linesChanged,
+                     [&changed](int, int removed, int inserted) { changed += removed + inserted; });
     Type(TextEdit(), QStringLiteral("x"));
     EXPECT_EQ(Area().Store().Strings(3001), "eex");
-    ExpectMirrorInStep();
-    EXPECT_LT(changed, 100);
+    ExpectViewInStep();
+    EXPECT_LT(changed, 10);
 
     changed = 0;
     ToolButton("repairLayoutButton")->click();

@@ -268,7 +268,7 @@ TEST_F(Recovery, AnswersToTheOffer) {
             EXPECT_TRUE(Document().TextIsUnsaved());
             EXPECT_EQ(Area().SelStart(), Area().Store().TextLength());
             EXPECT_FALSE(EditorCanUndo());
-            ExpectMirrorInStep();
+            ExpectViewInStep();
             Document().Recovery()->Discard();
             Document().Recovery()->Flush();
         }
@@ -386,7 +386,7 @@ TEST_F(Recovery, KilledProgramIsRestored) {
         EXPECT_EQ(Document().CurrentFileName(), row.name);
         // Byte for byte what the killed program's area held.
         EXPECT_EQ(Joined(Area().Store().AllLines()), ReadBytes(Path(QStringLiteral("lines"))));
-        ExpectMirrorInStep();
+        ExpectViewInStep();
         if (!row.saved.empty()) {
             // Another program's work on the file since the killed program
             // opened it is not overwritten without the question: "Nie"

@@ -108,7 +108,7 @@ protected:
     void ExpectTextUnchanged(const Lines& lines) {
         EXPECT_EQ(Area().Store().AllLines(), lines);
         EXPECT_EQ(Area().SelStart(), 5);
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
 
     QTemporaryDir dir;

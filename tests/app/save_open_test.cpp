@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ(Area().Store().AllLines(), lines);
         EXPECT_EQ(Area().SelStart(), 5);
         EXPECT_EQ(Document().CurrentFileName(), fileName);
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
     void Save(const QString& target) {
         dialogs.fileNames.push_back(target);
@@ -284,7 +284,7 @@ TEST_F(SaveOpen, OpenTurnsBlocksIntoSeparators) {
     // At the start of line 9, the first line behind the last block.
     EXPECT_EQ(Area().SelStart(), Area().LineIndex(9));
     EXPECT_EQ(Document().CurrentFileName(), file);
-    ExpectMirrorInStep();
+    ExpectViewInStep();
     EXPECT_EQ(Shown("open").size(), 1u);
     EXPECT_TRUE(Shown("error").empty());
     EXPECT_TRUE(Shown("message").empty());
@@ -312,7 +312,7 @@ TEST_F(SaveOpen, OpenSmallFiles) {
         EXPECT_EQ(Area().Store().AllLines(), row.lines) << row.name;
         EXPECT_EQ(Area().SelStart(), row.caret) << row.name;
         EXPECT_EQ(Document().CurrentFileName(), file) << row.name;
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
     EXPECT_TRUE(Shown("error").empty());
 }
@@ -392,7 +392,7 @@ TEST_F(SaveOpen, SavedTextOpensAgain) {
     Open(file);
     EXPECT_EQ(Area().Store().AllLines(), kTwelve);
     EXPECT_EQ(Document().CurrentFileName(), file);
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "spell_checker.h"
 #include "spelling_marks.h"
 #include "text_conversion.h"
+#include "view_spelling_marks.h"
 
 // Readable failures.
 static void PrintTo(const QStringList& list, std::ostream* out) {
@@ -49,26 +50,26 @@ protected:
         Settle();
     }
 
-    static SpellingMarks& Marks() { return *SpellingMarks::Of(TextEdit()); }
+    static ViewSpellingMarks& Marks() { return *ViewSpellingMarks::Of(TextEdit()); }
 
     // Lets the idle check run to its end.
     static void Settle() {
         QApplication::processEvents();
-        while (SpellingMarks::Of(TextEdit())->Pending()) QApplication::processEvents();
+        while (ViewSpellingMarks::Of(TextEdit())->Pending()) QApplication::processEvents();
     }
 
     // The words underlined, as the screen shows them.
     static QStringList Marked() {
         Settle();
         QStringList words;
-        for (const QTextEdit::ExtraSelection& mark : TextEdit()->extraSelections()) {
-            EXPECT_EQ(mark.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
-            words << mark.cursor.selectedText();
+        for (const PageView::Underline& mark : TextEdit()->Underlines()) {
+            words << FromWindows1250(Area().Strings(mark.line).substr(
+                static_cast<std::size_t>(mark.start), static_cast<std::size_t>(mark.length)));
         }
         return words;
     }
 
-    static QString Text() { return TextEdit()->document()->toRawText(); }
+    static QString Text() { return EditorText(); }
 
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(TextEdit(), static_cast<Qt::Key>(key), modifiers);
@@ -78,9 +79,7 @@ protected:
     static QPoint PointOf(const QString& word) {
         const int at = Text().indexOf(word);
         EXPECT_GE(at, 0) << word.toStdString();
-        QTextCursor cursor(TextEdit()->document());
-        cursor.setPosition(at + word.size() / 2);
-        return TextEdit()->cursorRect(cursor).center();
+        return TextEdit()->PlaceRect(EditorPlace(at + static_cast<int>(word.size() / 2))).center();
     }
 
     // Opens the context menu with `open`, hands the open menu's item texts
@@ -102,7 +101,8 @@ protected:
             if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
         });
         open();
-        EXPECT_TRUE(seen) << "no menu opened";
+        // The view's menu pops up and returns at once.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 2000)) << "no menu opened";
         return items;
     }
 
@@ -130,21 +130,13 @@ protected:
 
 TEST_F(Spelling, CorrectPolishIsLeftAloneAndAMisspellingIsUnderlined) {
     Type(TextEdit(), QStringLiteral("\rZażółć gęślą jaźń\rAla ma kota błendny.\rA4 ma 3D\r"));
-    const int undoSteps = TextEdit()->document()->availableUndoSteps();
+    const std::size_t undoSteps = TextEdit()->UndoSteps();
     const QString text = Text();
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
-    // The marks are drawn over the text: no edit, no undo step, no format in
-    // the document, and the mirror holds what it held.
-    EXPECT_EQ(TextEdit()->document()->availableUndoSteps(), undoSteps);
+    // The marks are drawn over the text: no edit, no undo step.
+    EXPECT_EQ(TextEdit()->UndoSteps(), undoSteps);
     EXPECT_EQ(Text(), text);
-    for (QTextBlock block = TextEdit()->document()->begin(); block.isValid();
-         block = block.next()) {
-        EXPECT_TRUE(block.layout()->formats().isEmpty());
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            EXPECT_EQ(it.fragment().charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
-        }
-    }
-    ExpectMirrorInStep();
+    ExpectViewInStep();
 }
 
 TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCaretLeavesIt) {
@@ -208,12 +200,12 @@ TEST_F(Spelling, ASuggestionFromTheMouseMenuCorrectsTheWordAsOneUndoStep) {
     EXPECT_EQ(Area().Store().AllLines().back(),
               "Ala b\xB3\xEA"
               "dny kota ");
-    ExpectMirrorInStep();
+    ExpectViewInStep();
     EXPECT_EQ(Marked(), QStringList());
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(), before);
-    ExpectMirrorInStep();
+    ExpectViewInStep();
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("błendny")});
 }
 
@@ -322,10 +314,10 @@ TEST_F(Spelling, OnlyTheScreenAndAMarginAreChecked) {
     QScrollBar* bar = TextEdit()->verticalScrollBar();
     bar->setValue(bar->maximum());
     Settle();
-    const auto atEnd = TextEdit()->extraSelections();
-    ASSERT_FALSE(atEnd.isEmpty());
-    EXPECT_LT(atEnd.size(), 500);
-    EXPECT_EQ(atEnd.back().cursor.block().blockNumber(), 5000);
+    const auto atEnd = TextEdit()->Underlines();
+    ASSERT_FALSE(atEnd.empty());
+    EXPECT_LT(atEnd.size(), 500u);
+    EXPECT_EQ(atEnd.back().line, 5000);
 }
 
 // A new text (as opening puts it in) drops the old text's marks before it
@@ -388,10 +380,7 @@ TEST_F(Spelling, InAHugeLineThePartOnScreenIsChecked) {
     line += "xqz";
     Area().SetAllLines({line});
     auto showColumn = [](std::size_t column) {
-        QTextCursor cursor(TextEdit()->document());
-        cursor.setPosition(static_cast<int>(column));
-        TextEdit()->setTextCursor(cursor);
-        TextEdit()->ensureCursorVisible();
+        TextEdit()->SetCaret({0, static_cast<int>(column)});
     };
 
     showColumn(middle);

@@ -25,7 +25,7 @@ protected:
     // Lines of the mirror and of the widget, and the widget's caret.
     static void ExpectTextAndCaret(const page_lines::Lines& lines, page_lines::Caret caret) {
         EXPECT_EQ(Area().Store().AllLines(), lines);
-        ExpectMirrorInStep();
+        ExpectViewInStep();
         EXPECT_EQ(page_lines::CaretOf(Area()), caret);
     }
     static void Undo() { QTest::keyClick(TextEdit(), Qt::Key_Z, Qt::ControlModifier); }

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "page_lines.h"
-#include "spelling_marks.h"
 #include "text_fixture.h"
+#include "view_spelling_marks.h"
 
 namespace {
 
@@ -42,21 +42,15 @@ protected:
         }
     };
     static State Now() {
-        ExpectMirrorInStep();
-        const QTextCursor cursor = TextEdit()->textCursor();
+        ExpectViewInStep();
         // The area's caret is the selection's lower end.
         EXPECT_EQ(Area().SelStart(),
                   page_lines::OffsetOf(Area(), Area().Store().AllLines().empty()
                                                    ? Caret{0, 0}
                                                    : page_lines::CaretOf(Area())));
-        return {Area().Store().AllLines(), cursor.anchor(), cursor.position()};
+        return {Area().Store().AllLines(), EditorAnchorPosition(), EditorCaretPosition()};
     }
-    static void Select(int anchor, int position) {
-        QTextCursor cursor = TextEdit()->textCursor();
-        cursor.setPosition(anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        TextEdit()->setTextCursor(cursor);
-    }
+    static void Select(int anchor, int position) { EditorSelect(anchor, position); }
     static void Commit(const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
@@ -269,9 +263,9 @@ TEST_F(TypingKeys, ContextMenuUndoesOneStepWithItsSelection) {
             // The tests' small dictionary, loaded in the background once the
             // editor holds text.
             ASSERT_TRUE(QTest::qWaitFor(
-                [] { return SpellingMarks::Of(TextEdit())->Checker() != nullptr; }));
+                [] { return ViewSpellingMarks::Of(TextEdit())->Checker() != nullptr; }));
         } else {
-            SpellingMarks::Detach(TextEdit());
+            ViewSpellingMarks::Detach(TextEdit());
         }
         Select(7, 3);
         const State before = Now();

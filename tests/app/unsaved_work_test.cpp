@@ -201,7 +201,7 @@ TEST_F(UnsavedWork, OpenAsksFirst) {
         EXPECT_EQ(Kinds(), row.kinds);
         EXPECT_EQ(Area().Store().AllLines(), row.lines);
         EXPECT_EQ(Document().TextIsUnsaved(), row.lines.front() == "Ala");
-        ExpectMirrorInStep();
+        ExpectViewInStep();
         dialogs.fileNames.clear();
     }
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("zapis.txt"))), kBlock0 + "Ala\r\nabc\r\n");

@@ -57,7 +57,7 @@ TEST_F(AppFixture, FileInUtf8IsAskedAboutAndConverted) {
         EXPECT_EQ(Area().Store().AllLines(), row.lines) << row.what;
         EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), row.messages) << row.what;
         EXPECT_EQ(Document().CurrentFileName(), path) << row.what;
-        ExpectMirrorInStep();
+        ExpectViewInStep();
     }
 }
 

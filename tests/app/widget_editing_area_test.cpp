@@ -1,3 +1,5 @@
+#include "widget_editing_area.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 

@@ -16,9 +16,11 @@
 #include "main_window.h"
 #include "new_text_dialog.h"
 #include "page_document.h"
-#include "page_text_edit.h"
+#include "page_view.h"
 #include "set_window.h"
-#include "widget_editing_area.h"
+#include "text/memory_editing_area.h"
+#include "text_conversion.h"
+#include "view_editing_area.h"
 
 // How the tests reach the windows: the main window the fixture made, its
 // document, and its parts by their object names, as an outside observer
@@ -39,10 +41,6 @@ inline PageDocument& Document() {
 inline WindowEditingArea& Area() {
     return Document().Area();
 }
-// The area over the window's QPlainTextEdit, for checks of its mirror.
-inline WidgetEditingArea& WidgetArea() {
-    return dynamic_cast<WidgetEditingArea&>(Area());
-}
 
 // The child of `parent` of that type and name; a missing part fails the test
 // that asked for it.
@@ -57,27 +55,56 @@ T* Part(const char* name) {
     return PartOf<T>(Window(), name);
 }
 
-inline PageTextEdit* TextEdit() {
-    return Part<PageTextEdit>("textEdit");
+inline PageView* TextEdit() {
+    return Part<PageView>("textEdit");
 }
 // What the tests read of the editing widget, in words that hold whichever
 // widget shows the text.
 inline bool EditorCanUndo() {
-    return TextEdit()->document()->isUndoAvailable();
+    return TextEdit()->CanUndo();
 }
 inline QString EditorSelectedText() {
-    return TextEdit()->textCursor().selectedText();
+    return TextEdit()->SelectedText();
 }
 // The caret, in the viewport's coordinates.
 inline QRect EditorCaretRect() {
-    return TextEdit()->cursorRect();
+    return TextEdit()->CaretRect();
 }
 // The line shown at the top.
 inline int EditorTopLine() {
-    return TextEdit()->cursorForPosition(QPoint(2, 2)).blockNumber();
+    return TextEdit()->Rows()->PlaceOfRow(TextEdit()->TopRow()).line;
+}
+// The view shows the store it is given, its selection's lower end the
+// store's caret.
+inline void ExpectViewInStep() {
+    const PageView* view = TextEdit();
+    ASSERT_EQ(view->Area(), &Area().Store());
+    const palvero::TextPlace low = std::min(view->Caret(), view->Anchor());
+    EXPECT_EQ(Area().SelStart(), Area().LineIndex(low.line) + low.column);
+}
+
+// Places as a document counts them: one position a line break.
+inline int EditorPosition(palvero::TextPlace place) {
+    return Area().LineIndex(place.line) - place.line + place.column;
+}
+inline palvero::TextPlace EditorPlace(int position) {
+    const int line = Area().Store().LineFromSingleBreakPosition(position);
+    return {line, position - (Area().LineIndex(line) - line)};
+}
+inline int EditorAnchorPosition() {
+    return EditorPosition(TextEdit()->Anchor());
+}
+inline int EditorCaretPosition() {
+    return EditorPosition(TextEdit()->Caret());
+}
+inline void EditorSelect(int anchor, int position) {
+    TextEdit()->SetCaret(EditorPlace(anchor));
+    TextEdit()->SetCaret(EditorPlace(position), true);
 }
 inline QString EditorText() {
-    return TextEdit()->toPlainText();
+    QStringList lines;
+    for (const std::string& line : TextEdit()->Area()->AllLines()) lines << FromWindows1250(line);
+    return lines.join(u'\n');
 }
 inline QToolButton* ToolButton(const char* name) {
     return Part<QToolButton>(name);
