@@ -20,19 +20,19 @@ namespace {
 
 // As for the widget's marks (spelling_marks.cpp): lines checked above and
 // below the screen and in one idle slice; a line longer than kLongLine is
-// checked only on the screen and kMarginCharacters around it; texts whose
+// checked only on the screen and kMarginColumns around it; texts whose
 // marks are kept.
 constexpr int kMarginLines = 40;
 constexpr int kLinesPerSlice = 25;
 constexpr int kLongLine = 4096;
-constexpr int kMarginCharacters = 2000;
-constexpr std::size_t kCheckedTextsKept = 4096;
-constexpr char kObjectName[] = "ViewSpellingMarks";
+constexpr int kMarginColumns = 2000;
+constexpr std::size_t kLineTextsKept = 4096;
+constexpr char kViewMarksName[] = "ViewSpellingMarks";
 
 // The bytes [from, to) of a line, with the words among them by column in
 // the line. Words cut by the stretch's ends are left out: the part beyond
 // is not read.
-struct Stretch {
+struct LineStretch {
     int offset = 0;  // the column of bytes[0]
     std::string bytes;
     std::vector<palvero::SpellingWord> words;
@@ -43,8 +43,9 @@ struct Stretch {
     }
 };
 
-Stretch ReadStretch(std::string_view line, int from, int to, const std::string& innerChars) {
-    Stretch stretch;
+LineStretch ReadLineStretch(std::string_view line, int from, int to,
+                            const std::string& innerChars) {
+    LineStretch stretch;
     const int length = static_cast<int>(line.size());
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
@@ -70,17 +71,17 @@ Stretch ReadStretch(std::string_view line, int from, int to, const std::string& 
 }
 
 // The part of a line around `column` that holds any word touching it.
-Stretch StretchAround(std::string_view line, int column, const std::string& innerChars) {
+LineStretch LineStretchAround(std::string_view line, int column, const std::string& innerChars) {
     const int length = static_cast<int>(line.size());
-    if (length <= kLongLine) return ReadStretch(line, 0, length, innerChars);
+    if (length <= kLongLine) return ReadLineStretch(line, 0, length, innerChars);
     const int reach = static_cast<int>(SpellChecker::LongestWord()) + 1;
-    return ReadStretch(line, column - reach, column + reach, innerChars);
+    return ReadLineStretch(line, column - reach, column + reach, innerChars);
 }
 
 }  // namespace
 
 ViewSpellingMarks::ViewSpellingMarks(PageView* view) : QObject(view), view_(view) {
-    setObjectName(QLatin1String(kObjectName));
+    setObjectName(QLatin1String(kViewMarksName));
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] { RunHandler([this] { CheckSlice(); }); });
@@ -104,7 +105,7 @@ ViewSpellingMarks::~ViewSpellingMarks() {
 }
 
 ViewSpellingMarks* ViewSpellingMarks::Of(PageView* view) {
-    return view->findChild<ViewSpellingMarks*>(QLatin1String(kObjectName),
+    return view->findChild<ViewSpellingMarks*>(QLatin1String(kViewMarksName),
                                                Qt::FindDirectChildrenOnly);
 }
 
@@ -203,8 +204,8 @@ void ViewSpellingMarks::FindRange() {
 int ViewSpellingMarks::TypedWordColumn() const {
     if (!typing_ || !checker_) return -1;
     const TextPlace caret = view_->Caret();
-    const Stretch stretch =
-        StretchAround(view_->Area()->Strings(caret.line), caret.column, checker_->InnerChars());
+    const LineStretch stretch =
+        LineStretchAround(view_->Area()->Strings(caret.line), caret.column, checker_->InnerChars());
     const auto* word = palvero::WordAtColumn(stretch.words, static_cast<std::size_t>(caret.column));
     return word ? static_cast<int>(word->start) : -1;
 }
@@ -249,11 +250,11 @@ std::vector<ViewSpellingMarks::Mark> ViewSpellingMarks::CheckLine(int line, int 
     if (text.size() > static_cast<std::size_t>(kLongLine)) {
         const int from = line == screenFrom_.line ? screenFrom_.column : 0;
         const int to = line == screenTo_.line ? screenTo_.column : static_cast<int>(text.size());
-        marks = CheckStretch(line, from - kMarginCharacters, to + kMarginCharacters);
+        marks = CheckStretch(line, from - kMarginColumns, to + kMarginColumns);
     } else {
         auto known = checkedTexts_.find(std::string(text));
         if (known == checkedTexts_.end()) {
-            if (checkedTexts_.size() >= kCheckedTextsKept) checkedTexts_.clear();
+            if (checkedTexts_.size() >= kLineTextsKept) checkedTexts_.clear();
             known = checkedTexts_
                         .emplace(std::string(text),
                                  CheckStretch(line, 0, static_cast<int>(text.size())))
@@ -273,8 +274,8 @@ std::vector<ViewSpellingMarks::Mark> ViewSpellingMarks::CheckLine(int line, int 
 std::vector<ViewSpellingMarks::Mark> ViewSpellingMarks::CheckStretch(int line, int from,
                                                                      int to) const {
     std::vector<Mark> marks;
-    const Stretch stretch =
-        ReadStretch(view_->Area()->Strings(line), from, to, checker_->InnerChars());
+    const LineStretch stretch =
+        ReadLineStretch(view_->Area()->Strings(line), from, to, checker_->InnerChars());
     for (const palvero::SpellingWord& word : stretch.words) {
         // Checked by length first: the word is not copied when it is too long.
         if (word.length > SpellChecker::LongestWord()) continue;
@@ -337,8 +338,8 @@ void ViewSpellingMarks::EndTyping() {
 
 void ViewSpellingMarks::AddItems(QMenu& menu, TextPlace place) {
     if (!checker_ || view_->Area() == nullptr) return;
-    const Stretch stretch =
-        StretchAround(view_->Area()->Strings(place.line), place.column, checker_->InnerChars());
+    const LineStretch stretch =
+        LineStretchAround(view_->Area()->Strings(place.line), place.column, checker_->InnerChars());
     const auto* word = palvero::WordAtColumn(stretch.words, static_cast<std::size_t>(place.column));
     if (!word || checker_->IsCorrect(stretch.Word(*word))) return;
     const std::string text = stretch.Word(*word);
