@@ -125,7 +125,8 @@ bool WritePageTextFile(const MemoryEditingArea& area,
             }
         }
         if (!isText) hashPending();
-        std::memcpy(next, data, n);
+        // An empty line of a new area has no address to copy from.
+        if (n > 0) std::memcpy(next, data, n);
         next += n;
         if (!isText) hashedTo = next;
     };

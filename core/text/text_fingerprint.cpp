@@ -27,6 +27,8 @@ FingerprintBuilder::FingerprintBuilder() : state_(std::make_unique<State>()) {
 FingerprintBuilder::~FingerprintBuilder() = default;
 
 void FingerprintBuilder::Feed(const char* data, std::size_t size) {
+    // An empty line of a new area has no bytes at all, and no address.
+    if (size == 0) return;
     State& state = *state_;
     fingerprint_.length += size;
     if (state.used + size > sizeof state.buffer) {

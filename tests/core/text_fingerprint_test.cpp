@@ -33,6 +33,17 @@ TEST(TextFingerprint, FollowsTheJoinedBytes) {
     }
 }
 
+// A new area holds one empty line with no bytes behind it at all: it is
+// the empty text, as a text emptied is.
+TEST(TextFingerprint, ANewAreaIsTheEmptyText) {
+    const palvero::MemoryEditingArea fresh;
+    palvero::MemoryEditingArea emptied;
+    emptied.SetAllLines({"ala", "ma"});
+    emptied.Clear();
+    EXPECT_EQ(palvero::FingerprintOf(fresh), palvero::FingerprintOf(Lines{""}));
+    EXPECT_EQ(palvero::FingerprintOf(fresh), palvero::FingerprintOf(emptied));
+}
+
 TEST(TextFingerprint, LengthIsTheEditingAreasTextLength) {
     palvero::MemoryEditingArea area;
     area.SetAllLines({"Zażółć", "", "gęślą jaźń", ""});
@@ -78,6 +89,27 @@ TEST(TextFingerprint, BuiltWhileWritingThePageFile) {
                 << lines.size() << " lines, final break " << finalBreak;
         }
     }
+    // A new area, never given a text: its one line has no bytes at all.
+    const palvero::MemoryEditingArea fresh;
+    std::string written;
+    palvero::TextFingerprint fingerprint;
+    ASSERT_TRUE(palvero::WritePageTextFile(
+        fresh,
+        [&written](std::string_view piece) {
+            written += piece;
+            return true;
+        },
+        &fingerprint));
+    EXPECT_EQ(fingerprint, palvero::FingerprintOf(fresh.AllLines()));
+    palvero::MemoryEditingArea emptied;
+    emptied.SetAllLines({"ala"});
+    emptied.Clear();
+    std::string writtenEmptied;
+    ASSERT_TRUE(palvero::WritePageTextFile(emptied, [&writtenEmptied](std::string_view piece) {
+        writtenEmptied += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, writtenEmptied);
 }
 
 }  // namespace
