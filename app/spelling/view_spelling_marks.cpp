@@ -80,7 +80,8 @@ LineStretch LineStretchAround(std::string_view line, int column, const std::stri
 
 }  // namespace
 
-ViewSpellingMarks::ViewSpellingMarks(PageView* view) : QObject(view), view_(view) {
+ViewSpellingMarks::ViewSpellingMarks(PageView* view)
+    : QObject(view), view_(view), viewport_(view->viewport()) {
     setObjectName(QLatin1String(kViewMarksName));
     timer_.setSingleShot(true);
     timer_.setInterval(0);
@@ -94,7 +95,7 @@ ViewSpellingMarks::ViewSpellingMarks(PageView* view) : QObject(view), view_(view
         AddItems(menu, place);
     };
     view_->installEventFilter(this);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     Schedule();
 }
 
@@ -318,7 +319,7 @@ bool ViewSpellingMarks::eventFilter(QObject* watched, QEvent* event) {
         } else {
             typing_ = true;
         }
-    } else if (watched == view_->viewport()) {
+    } else if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonPress) {
             EndTyping();
         } else if (event->type() == QEvent::Resize) {

@@ -13,6 +13,7 @@
 
 class PageView;
 class QMenu;
+class QWidget;
 
 // The spelling marks of our own view, as SpellingMarks are the widget's:
 // the words the dictionary does not know are underlined in red (the view's
@@ -74,6 +75,9 @@ private:
     bool HasText() const;
 
     PageView* view_;
+    // Kept apart: while the view is destroyed its viewport still sends
+    // events here, and the view can no longer be asked for it.
+    QWidget* viewport_;
     std::unique_ptr<SpellChecker> checker_;
     QTimer timer_;
     // The lines checked (none yet: lastLine_ < 0), the line next in turn,
