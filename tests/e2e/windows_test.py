@@ -206,6 +206,8 @@ def secondary_windows_focus_and_keys(p):
     p.reader.wait_focused("Nowy zestaw shown again", "text", "Nr zestawu:")
     s.key("alt+F4")
     reader.wait_window_gone("Nowy zestaw")
+    # The menu's keys go where the X focus is: back in the main window first.
+    reader.wait_active_window("Palvero")
 
     # The About box: Esc leaves it open, Enter presses "Zamknij".
     window = p.open_window("oo", "O programie")
