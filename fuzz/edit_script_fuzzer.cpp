@@ -205,8 +205,8 @@ Place CaretPlace(const MemoryEditingArea& area) {
 
 // What the control does with a key once the handler is done. The line is
 // rebuilt in one buffer kept from key to key: a fresh copy of a long line
-// for every key, and a second when the character went in, took a third of
-// the target's time under AddressSanitizer.
+// for every key, and a second when the character went in, cost much of the
+// target's time in AddressSanitizer's allocator.
 std::string& LineBuffer() {
     static std::string buffer;
     return buffer;
