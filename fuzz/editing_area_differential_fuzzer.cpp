@@ -596,9 +596,8 @@ private:
 // Qt is built without frame pointers, so AddressSanitizer's fast unwinder
 // reads stack garbage past the first frame of an allocation: every input
 // then stored new "stacks" that are never freed, so a long run grew in
-// memory and slowed down as it went. One frame, the allocating function, is all a report of this target
-// can trust; ASAN_OPTIONS=malloc_context_size=30 asks for more when reading
-// a failure.
+// memory and slowed down as it went. One frame, the allocating function, is all a report of this
+// target can trust; ASAN_OPTIONS=malloc_context_size=30 asks for more when reading a failure.
 extern "C" const char* __asan_default_options() {
     return "malloc_context_size=1";
 }
